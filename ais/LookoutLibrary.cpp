@@ -1,0 +1,1 @@
+// LookoutLibrary.cpp: the AIS library; its sources sit beside this file.

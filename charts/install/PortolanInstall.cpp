@@ -1,0 +1,1 @@
+// PortolanInstall.cpp: chart installation, not built yet.

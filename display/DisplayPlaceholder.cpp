@@ -1,0 +1,1 @@
+// DisplayPlaceholder.cpp: chart display and chart selection, not built yet.

@@ -1,0 +1,1 @@
+// ZQGraticuleLibrary.cpp: the latitude/longitude pattern formatter comes with the position formatters.

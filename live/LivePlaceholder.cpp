@@ -1,0 +1,1 @@
+// LivePlaceholder.cpp: live navigation and AIS display, not built yet.

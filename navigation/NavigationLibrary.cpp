@@ -1,0 +1,1 @@
+// NavigationLibrary.cpp: the navigation model; its sources sit beside this file.

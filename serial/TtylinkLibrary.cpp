@@ -1,0 +1,1 @@
+// TtylinkLibrary.cpp: the serial-device library; its sources sit beside this file.

@@ -1,0 +1,1 @@
+// Testing.cpp: test-only helpers sit beside this file.
