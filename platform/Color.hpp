@@ -1,0 +1,27 @@
+// Color.hpp: a colour as the settings and the chart objects keep it, red,
+// green, blue and alpha as doubles in 0..1 (sRGB/calibrated RGB components as
+// the original stored them). Archived by KeyedArchiver::encodeColor as the
+// original platform archives its colours.
+#pragma once
+
+#include <string>
+
+namespace kh {
+
+struct Color {
+  double red = 0.0;
+  double green = 0.0;
+  double blue = 0.0;
+  double alpha = 1.0;
+
+  static Color rgb(double r, double g, double b, double a = 1.0) { return Color{r, g, b, a}; }
+  /// A grey: red, green and blue all equal to white.
+  static Color grey(double white, double a = 1.0) { return Color{white, white, white, a}; }
+
+  /// Each component limited to 0..1 (NaN becomes 0).
+  Color clamped() const;
+
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+}  // namespace kh

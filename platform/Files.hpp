@@ -1,0 +1,95 @@
+// Files.hpp: the file operations the program needs, on POSIX and
+// std::filesystem: whole-file reads, atomic writes, case-insensitive lookup
+// (chart CDs and databases name folders in any case), a walk that never
+// follows symbolic links, POSIX modes, copies and folder creation.
+//
+// An atomic write goes to a temporary file beside the target, is flushed with
+// fsync and renamed over the target; on any failure the old file is intact and
+// the temporary is removed. The writer reaches the disk only through
+// FileCalls, so a test can fail each call in turn.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Value.hpp"
+
+namespace kh {
+
+/// The atomic writer's only way to the disk.
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* buffer, size_t count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+
+  /// The real system calls.
+  static FileCalls system();
+};
+
+/// The whole file; nullopt (reason in *error) when it can't be read.
+std::optional<Bytes> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+std::optional<std::string> readTextFile(const std::filesystem::path& path,
+                                        std::string* error = nullptr);
+
+/// Replaces the file's contents atomically. A new file gets mode 0644 (less
+/// the umask); an existing file keeps its mode. The folder must exist.
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         std::string* error = nullptr);
+/// The same through the given calls (tests).
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         const FileCalls& calls, std::string* error = nullptr);
+
+/// Finds `relative` under `root` matching each component without regard to
+/// ASCII case. Where several entries match a component, the exact spelling
+/// wins, then the first in sorted (byte) order. Components "." and ".." and
+/// absolute paths are refused. Returns the real path (root joined with the
+/// names as they are on disk), or nullopt.
+std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
+                                                          const std::filesystem::path& relative);
+
+enum class FileType { regular, directory, symlink, other };
+
+struct WalkEntry {
+  std::filesystem::path path;      // root joined with relative
+  std::filesystem::path relative;  // from the root
+  FileType type;
+  int depth;  // 1 for the root's own entries
+};
+
+/// Visits every entry under the root (not the root itself), a folder before
+/// its contents, entries of a folder in sorted order. Symbolic links are
+/// reported as symlink and never followed. The visitor returns false to stop
+/// the walk. Returns false when the root can't be read or a folder inside
+/// can't be listed (the walk goes on past unreadable folders) or when stopped.
+bool walkFiles(const std::filesystem::path& root,
+               const std::function<bool(const WalkEntry&)>& visit);
+
+/// The file's type without following a final symbolic link; nullopt if absent.
+std::optional<FileType> fileTypeOf(const std::filesystem::path& path);
+
+/// POSIX permission bits (07777) of the file, not following symbolic links.
+std::optional<unsigned> filePermissions(const std::filesystem::path& path);
+bool setFilePermissions(const std::filesystem::path& path, unsigned mode);
+
+/// Copies a regular file (never through a symbolic link) to `to`, atomically
+/// and with the source's permission bits. Replaces an existing `to`.
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::string* error = nullptr);
+
+/// Creates the folder and its missing parents (mode 0755 less the umask).
+/// True when the folder exists afterwards.
+bool makeFolders(const std::filesystem::path& path, std::string* error = nullptr);
+
+}  // namespace kh

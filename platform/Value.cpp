@@ -1,0 +1,271 @@
+#include "platform/Value.hpp"
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+namespace kh {
+namespace {
+// Dictionaries up to this size are searched in order; larger ones keep a hash index.
+constexpr std::size_t kIndexedDictionarySize = 16;
+}  // namespace
+
+Dictionary::Dictionary() = default;
+Dictionary::Dictionary(const Dictionary&) = default;
+Dictionary::Dictionary(Dictionary&&) noexcept = default;
+Dictionary& Dictionary::operator=(const Dictionary&) = default;
+Dictionary& Dictionary::operator=(Dictionary&&) noexcept = default;
+Dictionary::~Dictionary() = default;
+
+Dictionary::Dictionary(std::initializer_list<std::pair<std::string, Value>> entries) {
+  for (const auto& [key, value] : entries) set(key, value);
+}
+
+std::optional<std::size_t> Dictionary::indexOf(std::string_view key) const {
+  if (!index_.empty()) {
+    auto it = index_.find(std::string(key));
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == key) return i;
+  }
+  return std::nullopt;
+}
+
+void Dictionary::rebuildIndex() {
+  index_.clear();
+  if (keys_.size() <= kIndexedDictionarySize) return;
+  index_.reserve(keys_.size());
+  for (std::size_t i = 0; i < keys_.size(); ++i) index_.emplace(keys_[i], i);
+}
+
+bool Dictionary::contains(std::string_view key) const {
+  return indexOf(key).has_value();
+}
+
+const Value* Dictionary::find(std::string_view key) const {
+  auto i = indexOf(key);
+  return i ? &values_[*i] : nullptr;
+}
+
+Value* Dictionary::find(std::string_view key) {
+  auto i = indexOf(key);
+  return i ? &values_[*i] : nullptr;
+}
+
+const Value& Dictionary::get(std::string_view key) const {
+  const Value* v = find(key);
+  return v != nullptr ? *v : Value::null();
+}
+
+void Dictionary::set(std::string key, Value value) {
+  if (auto i = indexOf(key)) {
+    values_[*i] = std::move(value);
+    return;
+  }
+  keys_.push_back(std::move(key));
+  values_.push_back(std::move(value));
+  if (!index_.empty()) {
+    index_.emplace(keys_.back(), keys_.size() - 1);
+  } else if (keys_.size() > kIndexedDictionarySize) {
+    rebuildIndex();
+  }
+}
+
+bool Dictionary::remove(std::string_view key) {
+  auto i = indexOf(key);
+  if (!i) return false;
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(*i));
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(*i));
+  rebuildIndex();
+  return true;
+}
+
+void Dictionary::clear() {
+  keys_.clear();
+  values_.clear();
+  index_.clear();
+}
+
+const Value& Dictionary::valueAt(std::size_t i) const {
+  return values_[i];
+}
+Value& Dictionary::valueAt(std::size_t i) {
+  return values_[i];
+}
+
+bool operator==(const Dictionary& a, const Dictionary& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const Value* other = b.find(a.keys_[i]);
+    if (other == nullptr || !(*other == a.values_[i])) return false;
+  }
+  return true;
+}
+
+const Value& Value::null() {
+  static const Value kNull;
+  return kNull;
+}
+
+bool Value::boolValue(bool fallback) const {
+  switch (type()) {
+    case Type::boolean:
+      return std::get<bool>(storage_);
+    case Type::integer:
+      return std::get<std::int64_t>(storage_) != 0;
+    case Type::real: {
+      const double d = std::get<double>(storage_);
+      return d != 0.0 && !std::isnan(d);
+    }
+    default:
+      return fallback;
+  }
+}
+
+std::int64_t Value::integerValue(std::int64_t fallback) const {
+  switch (type()) {
+    case Type::boolean:
+      return std::get<bool>(storage_) ? 1 : 0;
+    case Type::integer:
+      return std::get<std::int64_t>(storage_);
+    case Type::real: {
+      const double d = std::get<double>(storage_);
+      if (std::isnan(d)) return 0;
+      // 2^63 is exactly representable; anything at or beyond it clamps.
+      if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+      if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+      return static_cast<std::int64_t>(d);
+    }
+    default:
+      return fallback;
+  }
+}
+
+double Value::doubleValue(double fallback) const {
+  switch (type()) {
+    case Type::boolean:
+      return std::get<bool>(storage_) ? 1.0 : 0.0;
+    case Type::integer:
+      return static_cast<double>(std::get<std::int64_t>(storage_));
+    case Type::real:
+      return std::get<double>(storage_);
+    default:
+      return fallback;
+  }
+}
+
+float Value::floatValue(float fallback) const {
+  if (!isNumber()) return fallback;
+  return static_cast<float>(doubleValue());
+}
+
+std::optional<Date> Value::date() const {
+  if (const Date* d = std::get_if<Date>(&storage_)) return *d;
+  return std::nullopt;
+}
+
+std::optional<Uid> Value::uid() const {
+  if (const Uid* u = std::get_if<Uid>(&storage_)) return *u;
+  return std::nullopt;
+}
+
+std::string Value::stringValue(std::string_view fallback) const {
+  if (const std::string* s = string()) return *s;
+  return std::string(fallback);
+}
+
+Date Value::dateValue(Date fallback) const {
+  return date().value_or(fallback);
+}
+
+const Value& Value::operator[](std::string_view key) const {
+  if (const Dictionary* d = dictionary()) return d->get(key);
+  return null();
+}
+
+const Value& Value::at(std::size_t index) const {
+  if (const Array* a = array()) {
+    if (index < a->size()) return (*a)[index];
+  }
+  return null();
+}
+
+std::size_t Value::count() const {
+  if (const Array* a = array()) return a->size();
+  if (const Dictionary* d = dictionary()) return d->size();
+  return 0;
+}
+
+namespace {
+void describe(const Value& v, std::ostream& os, int depth) {
+  if (depth > 32) {
+    os << "...";
+    return;
+  }
+  switch (v.type()) {
+    case Value::Type::null:
+      os << "null";
+      break;
+    case Value::Type::boolean:
+      os << (v.boolValue() ? "true" : "false");
+      break;
+    case Value::Type::integer:
+      os << v.integerValue();
+      break;
+    case Value::Type::real:
+      os << v.doubleValue() << "r";
+      break;
+    case Value::Type::string:
+      os << '"' << *v.string() << '"';
+      break;
+    case Value::Type::data:
+      os << "<" << v.data()->size() << " bytes>";
+      break;
+    case Value::Type::date:
+      os << "@" << v.date()->secondsSinceReference;
+      break;
+    case Value::Type::uid:
+      os << "UID(" << v.uid()->index << ")";
+      break;
+    case Value::Type::array: {
+      os << "[";
+      bool first = true;
+      for (const Value& e : *v.array()) {
+        if (!first) os << ", ";
+        first = false;
+        describe(e, os, depth + 1);
+      }
+      os << "]";
+      break;
+    }
+    case Value::Type::dictionary: {
+      os << "{";
+      bool first = true;
+      for (auto entry : *v.dictionary()) {
+        if (!first) os << ", ";
+        first = false;
+        os << entry.key << ": ";
+        describe(entry.value, os, depth + 1);
+      }
+      os << "}";
+      break;
+    }
+  }
+}
+}  // namespace
+
+std::string Value::debugDescription() const {
+  std::ostringstream os;
+  os.precision(17);
+  describe(*this, os, 0);
+  return os.str();
+}
+
+void PrintTo(const Value& value, std::ostream* os) {
+  *os << value.debugDescription();
+}
+
+}  // namespace kh
