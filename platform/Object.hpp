@@ -10,6 +10,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Value.hpp"
 
 namespace kh {
 
@@ -22,6 +26,19 @@ class Object : public std::enable_shared_from_this<Object> {
 
   /// The class name that archives store and logs show ("ZQARCSChart").
   virtual std::string className() const { return "Object"; }
+
+  /// The value of an observable property by its key; a null Value for keys
+  /// the class does not make observable. Observers read old and new values
+  /// through it (platform/Observable.hpp).
+  virtual Value valueForKey(std::string_view key) const;
+  /// Sets a property by its key (an undo that puts an old value back). False,
+  /// with nothing changed, for keys the class does not make settable. A class
+  /// that overrides it notifies its observers as its setters do.
+  virtual bool setValueForKey(std::string_view key, const Value& value);
+  /// The keys whose changes change this key's value ("statusText" depends on
+  /// "status"); none by default.
+  virtual std::vector<std::string> keyPathsForValuesAffectingValueForKey(
+      std::string_view key) const;
 };
 
 using ObjectPtr = std::shared_ptr<Object>;
