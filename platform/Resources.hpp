@@ -30,8 +30,9 @@ void setResourcesRoot(std::optional<std::filesystem::path> root);
 std::uint64_t resourcesRootGeneration();
 
 /// The existing file or folder "<root>/<subfolder>/<name>.<extension>"
-/// (without the dot when the extension is empty), or nullopt. Names and
-/// subfolders holding "..", a NUL or (names only) a '/' are refused.
+/// (without the dot when the extension is empty), or nullopt. A name or
+/// extension holding a '/' or a NUL, a name "." or "..", and a subfolder that
+/// is absolute, holds a NUL or has a ".." component are refused (logged).
 std::optional<std::filesystem::path> pathForResource(std::string_view name,
                                                      std::string_view extension,
                                                      std::string_view subfolder = {});
