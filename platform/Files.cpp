@@ -1,47 +1,308 @@
 #include "platform/Files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/Log.hpp"
+
 namespace kh {
+namespace fs = std::filesystem;
+
+namespace {
+
+int systemOpen(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
+void setError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+}
+
+std::string errnoText(std::string_view what, const fs::path& path, int err) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+FileType typeFromStatus(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::regular:
+      return FileType::regular;
+    case fs::file_type::directory:
+      return FileType::directory;
+    case fs::file_type::symlink:
+      return FileType::symlink;
+    default:
+      return FileType::other;
+  }
+}
+
+// A name for the temporary file unique within this process and, with the
+// process id, among processes writing the same folder.
+std::string temporaryName(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
 
 FileCalls FileCalls::system() {
-  return FileCalls{};
+  return FileCalls{systemOpen, ::write, ::fsync, ::close, ::rename, ::unlink};
 }
-std::optional<Bytes> readFile(const std::filesystem::path&, std::string*) {
-  return std::nullopt;
+
+namespace {
+// Reads what is left of an open file, closing it.
+std::optional<Bytes> readAndClose(int fd, const fs::path& path, std::string* error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    ::close(fd);
+    setError(error, S_ISDIR(st.st_mode) || err == 0 ? "Not a file: " + path.string()
+                                                    : errnoText("Can't read", path, err));
+    return std::nullopt;
+  }
+  Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      setError(error, errnoText("Can't read", path, err));
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return bytes;
 }
-std::optional<std::string> readTextFile(const std::filesystem::path&, std::string*) {
-  return std::nullopt;
+}  // namespace
+
+std::optional<Bytes> readFile(const fs::path& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, errnoText("Can't open", path, errno));
+    return std::nullopt;
+  }
+  return readAndClose(fd, path, error);
 }
-bool writeFileAtomically(const std::filesystem::path&, std::span<const std::uint8_t>,
-                         std::string*) {
-  return false;
+
+std::optional<std::string> readTextFile(const fs::path& path, std::string* error) {
+  auto bytes = readFile(path, error);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
-bool writeFileAtomically(const std::filesystem::path&, std::string_view, std::string*) {
-  return false;
+
+bool writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+  return writeFileAtomically(path, bytes, FileCalls::system(), error);
 }
-bool writeFileAtomically(const std::filesystem::path&, std::span<const std::uint8_t>,
-                         const FileCalls&, std::string*) {
-  return false;
+
+bool writeFileAtomically(const fs::path& path, std::string_view text, std::string* error) {
+  return writeFileAtomically(path,
+                             std::span<const std::uint8_t>(
+                                 reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                             FileCalls::system(), error);
 }
-std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path&,
-                                                          const std::filesystem::path&) {
-  return std::nullopt;
+
+bool writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                         const FileCalls& calls, std::string* error) {
+  if (path.filename().empty()) {
+    setError(error, "No file name in " + path.string());
+    return false;
+  }
+  mode_t mode = 0644;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      setError(error, "Not a file: " + path.string());
+      return false;
+    }
+    mode = st.st_mode & 07777;
+  }
+  const fs::path temporary = path.parent_path() / temporaryName(path);
+  const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) {
+    setError(error, errnoText("Can't create", temporary, errno));
+    return false;
+  }
+  auto abandon = [&](std::string_view what, int err, bool open) {
+    if (open) calls.close(fd);
+    calls.unlink(temporary.c_str());
+    setError(error, errnoText(what, path, err));
+    return false;
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = calls.write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon("Can't write", errno, true);
+    }
+    if (n == 0) return abandon("Can't write", ENOSPC, true);
+    written += static_cast<std::size_t>(n);
+  }
+  // An existing file's mode was asked for at creation, but the umask may
+  // have taken bits off it; set it exactly.
+  if (st.st_mode != 0) ::fchmod(fd, mode);
+  if (calls.fsync(fd) != 0) return abandon("Can't flush", errno, true);
+  if (calls.close(fd) != 0) return abandon("Can't close", errno, false);
+  if (calls.rename(temporary.c_str(), path.c_str()) != 0) {
+    return abandon("Can't replace", errno, false);
+  }
+  // Make the rename itself durable; a failure here leaves the new file in place.
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
 }
-bool walkFiles(const std::filesystem::path&, const std::function<bool(const WalkEntry&)>&) {
-  return false;
+
+std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative) {
+  if (relative.is_absolute()) return std::nullopt;
+  fs::path current = root;
+  for (const fs::path& part : relative) {
+    const std::string name = part.string();
+    if (name.empty()) continue;  // a trailing separator
+    if (name == "." || name == "..") return std::nullopt;
+    std::error_code ec;
+    // The exact spelling first: it is also the only lookup that needs no listing.
+    // A folder on the way must be a real folder: links are not followed
+    // (the root itself may be reached through one).
+    const bool isFolder = current == root
+                              ? fs::is_directory(current, ec)
+                              : fs::symlink_status(current, ec).type() == fs::file_type::directory;
+    if (!isFolder) return std::nullopt;
+    const fs::path exact = current / name;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) {
+      current = exact;
+      continue;
+    }
+    std::optional<std::string> best;
+    fs::directory_iterator it(current, ec);
+    if (ec) return std::nullopt;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) return std::nullopt;
+      const std::string candidate = it->path().filename().string();
+      if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+    }
+    if (!best) return std::nullopt;
+    current /= *best;
+  }
+  return current;
 }
-std::optional<FileType> fileTypeOf(const std::filesystem::path&) {
-  return std::nullopt;
+
+namespace {
+bool walkFolder(const fs::path& root, const fs::path& relative, int depth,
+                const std::function<bool(const WalkEntry&)>& visit, bool& complete) {
+  std::error_code ec;
+  std::vector<fs::path> names;
+  fs::directory_iterator it(root / relative, ec);
+  if (ec) {
+    complete = false;
+    return true;
+  }
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      complete = false;
+      break;
+    }
+    names.push_back(it->path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  for (const fs::path& name : names) {
+    WalkEntry entry;
+    entry.relative = relative / name;
+    entry.path = root / entry.relative;
+    entry.type = typeFromStatus(fs::symlink_status(entry.path, ec));
+    if (ec) entry.type = FileType::other;
+    entry.depth = depth;
+    if (!visit(entry)) return false;
+    if (entry.type == FileType::directory) {
+      if (!walkFolder(root, entry.relative, depth + 1, visit, complete)) return false;
+    }
+  }
+  return true;
 }
-std::optional<unsigned> filePermissions(const std::filesystem::path&) {
-  return std::nullopt;
+}  // namespace
+
+bool walkFiles(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit) {
+  std::error_code ec;
+  if (fs::symlink_status(root, ec).type() != fs::file_type::directory) return false;
+  bool complete = true;
+  if (!walkFolder(root, fs::path(), 1, visit, complete)) return false;
+  return complete;
 }
-bool setFilePermissions(const std::filesystem::path&, unsigned) {
-  return false;
+
+std::optional<FileType> fileTypeOf(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
+  return typeFromStatus(status);
 }
-bool copyFile(const std::filesystem::path&, const std::filesystem::path&, std::string*) {
-  return false;
+
+std::optional<unsigned> filePermissions(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
 }
-bool makeFolders(const std::filesystem::path&, std::string*) {
+
+bool setFilePermissions(const fs::path& path, unsigned mode) {
+  struct stat st {};
+  // chmod follows links; a link's own mode means nothing on Linux.
+  if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0;
+}
+
+bool copyFile(const fs::path& from, const fs::path& to, std::string* error) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, errnoText("Can't open", from, errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) st.st_mode = 0644;
+  // The source is read whole: the files copied (charts, databases) are small
+  // enough, and the write stays atomic through the one writer.
+  auto bytes = readAndClose(fd, from, error);
+  if (!bytes) return false;
+  if (!writeFileAtomically(to, *bytes, error)) return false;
+  if (::chmod(to.c_str(), st.st_mode & 07777) != 0) {
+    setError(error, errnoText("Can't set the mode of", to, errno));
+    return false;
+  }
+  return true;
+}
+
+bool makeFolders(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (fs::is_directory(path)) return true;
+  setError(error, "Can't create the folder " + path.string() + ": " +
+                      (ec ? ec.message() : std::string("a file is in the way")));
   return false;
 }
 

@@ -55,7 +55,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
 /// ASCII case. Where several entries match a component, the exact spelling
 /// wins, then the first in sorted (byte) order. Components "." and ".." and
 /// absolute paths are refused. Returns the real path (root joined with the
-/// names as they are on disk), or nullopt.
+/// names as they are on disk), or nullopt. Symbolic links are not followed
+/// on the way (the last component may be one).
 std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
                                                           const std::filesystem::path& relative);
 

@@ -1,27 +1,792 @@
+// Property lists. XML goes through libplist. The binary format is read and
+// written here: libplist 2.2 truncates the fraction of a binary date to whole
+// microseconds on reading (12345.678901 reads back as 12345.678900), while the
+// format holds a double, and archives carry dates to the full double. Owning
+// the binary reader also lets it check every offset, count and reference
+// against the buffer before it is used.
 #include "platform/PropertyList.hpp"
 
+#include <plist/plist.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/Files.hpp"
+
 namespace kh {
+namespace {
 
-std::optional<Value> readPropertyList(std::span<const std::uint8_t>, std::string* error,
-                                      PlistFormat*) {
-  if (error) *error = "not implemented";
-  return std::nullopt;
+constexpr char kBinaryMagic[] = "bplist00";
+constexpr std::size_t kBinaryMagicSize = 8;
+constexpr std::size_t kBinaryTrailerSize = 32;
+constexpr std::string_view kUidKey = "CF$UID";
+
+void setError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
 }
 
-std::optional<Bytes> writePropertyList(const Value&, PlistFormat, std::string* error) {
-  if (error) *error = "not implemented";
-  return std::nullopt;
+// ---- UTF-8 and UTF-16 -------------------------------------------------------
+
+bool isValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
 }
 
-std::optional<Value> readPropertyListFile(const std::filesystem::path&, std::string* error) {
-  if (error) *error = "not implemented";
-  return std::nullopt;
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
-bool writePropertyListFile(const std::filesystem::path&, const Value&, PlistFormat,
-                           std::string* error) {
-  if (error) *error = "not implemented";
-  return false;
+// Valid UTF-8 in; UTF-16 code units out.
+std::u16string utf16FromUtf8(std::string_view s) {
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp;
+    std::size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 | (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+// ---- reading binary ---------------------------------------------------------
+
+class BinaryReader {
+ public:
+  explicit BinaryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::optional<Value> read(std::string* error) {
+    if (!readTrailer()) {
+      setError(error, error_);
+      return std::nullopt;
+    }
+    // Every node costs at least a reference byte, so an honest file never
+    // yields many more nodes than it has bytes; shared containers referenced
+    // over and over (a "billion laughs" file) would.
+    nodeBudget_ = bytes_.size() * 8 + 1024;
+    onPath_.assign(objectCount_, false);
+    auto value = readObject(topObject_, 0);
+    if (!value) setError(error, error_);
+    return value;
+  }
+
+ private:
+  bool fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    return false;
+  }
+
+  std::uint64_t readUnsigned(std::size_t at, std::size_t size) const {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < size; ++i) v = (v << 8) | bytes_[at + i];
+    return v;
+  }
+
+  bool readTrailer() {
+    if (bytes_.size() < kBinaryMagicSize + kBinaryTrailerSize + 1) {
+      return fail("binary property list too short");
+    }
+    const std::size_t t = bytes_.size() - kBinaryTrailerSize;
+    offsetSize_ = bytes_[t + 6];
+    refSize_ = bytes_[t + 7];
+    objectCount_ = readUnsigned(t + 8, 8);
+    topObject_ = readUnsigned(t + 16, 8);
+    const std::uint64_t tableOffset = readUnsigned(t + 24, 8);
+    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) {
+      return fail("binary property list with bad integer sizes in its trailer");
+    }
+    if (objectCount_ == 0 || topObject_ >= objectCount_) {
+      return fail("binary property list with a bad object count or top object");
+    }
+    if (tableOffset < kBinaryMagicSize || tableOffset >= t ||
+        objectCount_ > (t - tableOffset) / offsetSize_) {
+      return fail("binary property list whose offset table lies outside the data");
+    }
+    tableOffset_ = static_cast<std::size_t>(tableOffset);
+    return true;
+  }
+
+  // The object's start, checked to lie in the object area.
+  std::optional<std::size_t> offsetOf(std::uint64_t index) {
+    if (index >= objectCount_) {
+      fail("binary property list referring to object " + std::to_string(index) + " of " +
+           std::to_string(objectCount_));
+      return std::nullopt;
+    }
+    const std::uint64_t offset =
+        readUnsigned(tableOffset_ + static_cast<std::size_t>(index) * offsetSize_, offsetSize_);
+    if (offset < kBinaryMagicSize || offset >= tableOffset_) {
+      fail("binary property list with an object offset outside the data");
+      return std::nullopt;
+    }
+    return static_cast<std::size_t>(offset);
+  }
+
+  // Bytes from `at` to the offset table, where every object must end.
+  std::size_t room(std::size_t at) const { return tableOffset_ - at; }
+
+  // The length in the marker's low nibble, or the integer object after it.
+  std::optional<std::uint64_t> readLength(std::size_t& at, std::uint8_t marker) {
+    const std::uint8_t low = marker & 0x0F;
+    ++at;
+    if (low != 0x0F) return low;
+    if (room(at) < 1) return fail("binary property list truncated in a length"), std::nullopt;
+    const std::uint8_t intMarker = bytes_[at];
+    if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3) {
+      fail("binary property list with a bad length");
+      return std::nullopt;
+    }
+    const std::size_t size = std::size_t{1} << (intMarker & 0x0F);
+    ++at;
+    if (room(at) < size) return fail("binary property list truncated in a length"), std::nullopt;
+    const std::uint64_t length = readUnsigned(at, size);
+    at += size;
+    return length;
+  }
+
+  std::optional<Value> readObject(std::uint64_t index, std::size_t depth) {
+    if (depth > kMaxPropertyListDepth) {
+      fail("property list nested too deeply");
+      return std::nullopt;
+    }
+    if (nodeBudget_ == 0) {
+      fail("binary property list expands to too many objects");
+      return std::nullopt;
+    }
+    --nodeBudget_;
+    auto start = offsetOf(index);
+    if (!start) return std::nullopt;
+    std::size_t at = *start;
+    const std::uint8_t marker = bytes_[at];
+    switch (marker >> 4) {
+      case 0x0:
+        if (marker == 0x00) return Value();
+        if (marker == 0x08) return Value(false);
+        if (marker == 0x09) return Value(true);
+        break;
+      case 0x1: {  // integer of 1, 2, 4, 8 (signed) or 16 bytes
+        const std::size_t size = std::size_t{1} << (marker & 0x0F);
+        if ((marker & 0x0F) > 4) break;
+        if (room(at + 1) < size) return truncated();
+        // Of a 16-byte integer the low 8 bytes carry any value we can hold.
+        const std::uint64_t u = readUnsigned(at + 1 + (size == 16 ? 8 : 0), size == 16 ? 8 : size);
+        return Value(static_cast<std::int64_t>(u));
+      }
+      case 0x2: {  // real of 4 or 8 bytes
+        const std::uint8_t n = marker & 0x0F;
+        if (n != 2 && n != 3) break;
+        const std::size_t size = std::size_t{1} << n;
+        if (room(at + 1) < size) return truncated();
+        const std::uint64_t u = readUnsigned(at + 1, size);
+        if (size == 4)
+          return Value(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(u))));
+        return Value(std::bit_cast<double>(u));
+      }
+      case 0x3: {
+        if (marker != 0x33) break;
+        if (room(at + 1) < 8) return truncated();
+        return Value(Date{std::bit_cast<double>(readUnsigned(at + 1, 8))});
+      }
+      case 0x4: {
+        auto length = readLength(at, marker);
+        if (!length) return std::nullopt;
+        if (room(at) < *length) return truncated();
+        const auto* p = bytes_.data() + at;
+        return Value(Bytes(p, p + *length));
+      }
+      case 0x5: {  // ASCII; bytes past 0x7F are taken as Latin-1
+        auto length = readLength(at, marker);
+        if (!length) return std::nullopt;
+        if (room(at) < *length) return truncated();
+        std::string s;
+        s.reserve(static_cast<std::size_t>(*length));
+        for (std::size_t i = 0; i < *length; ++i) appendUtf8(s, bytes_[at + i]);
+        return Value(std::move(s));
+      }
+      case 0x6: {  // UTF-16 big-endian, length in code units
+        auto length = readLength(at, marker);
+        if (!length) return std::nullopt;
+        if (room(at) / 2 < *length) return truncated();
+        std::string s;
+        for (std::size_t i = 0; i < *length; ++i) {
+          std::uint32_t unit = static_cast<std::uint32_t>(readUnsigned(at + 2 * i, 2));
+          if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < *length) {
+            const auto low = static_cast<std::uint32_t>(readUnsigned(at + 2 * (i + 1), 2));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+              unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+              ++i;
+            }
+          }
+          // A lone surrogate is not text: it reads as the replacement character.
+          if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
+          appendUtf8(s, unit);
+        }
+        return Value(std::move(s));
+      }
+      case 0x8: {  // UID of 1 to 8 bytes
+        const std::size_t size = (marker & 0x0F) + 1u;
+        if (size > 8) break;
+        if (room(at + 1) < size) return truncated();
+        return Value(Uid{readUnsigned(at + 1, size)});
+      }
+      case 0xA:
+      case 0xC: {  // array, or set (read as an array)
+        auto count = readLength(at, marker);
+        if (!count) return std::nullopt;
+        if (room(at) / refSize_ < *count) return truncated();
+        if (onPath_[index]) return cycle();
+        onPath_[index] = true;
+        Array array;
+        array.reserve(static_cast<std::size_t>(*count));
+        for (std::size_t i = 0; i < *count; ++i) {
+          auto element = readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1);
+          if (!element) return std::nullopt;
+          array.push_back(std::move(*element));
+        }
+        onPath_[index] = false;
+        return Value(std::move(array));
+      }
+      case 0xD: {
+        auto count = readLength(at, marker);
+        if (!count) return std::nullopt;
+        if (room(at) / refSize_ / 2 < *count) return truncated();
+        if (onPath_[index]) return cycle();
+        onPath_[index] = true;
+        Dictionary dict;
+        const std::size_t valuesAt = at + static_cast<std::size_t>(*count) * refSize_;
+        for (std::size_t i = 0; i < *count; ++i) {
+          auto key = readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1);
+          if (!key) return std::nullopt;
+          if (!key->isString()) {
+            fail("binary property list with a dictionary key that is not a string");
+            return std::nullopt;
+          }
+          auto value = readObject(readUnsigned(valuesAt + i * refSize_, refSize_), depth + 1);
+          if (!value) return std::nullopt;
+          dict.set(*key->string(), std::move(*value));
+        }
+        onPath_[index] = false;
+        return Value(std::move(dict));
+      }
+      default:
+        break;
+    }
+    fail("binary property list with an unknown object type");
+    return std::nullopt;
+  }
+
+  std::optional<Value> truncated() {
+    fail("binary property list with an object running past its data");
+    return std::nullopt;
+  }
+  std::optional<Value> cycle() {
+    fail("binary property list with a container that contains itself");
+    return std::nullopt;
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t offsetSize_ = 0;
+  std::size_t refSize_ = 0;
+  std::uint64_t objectCount_ = 0;
+  std::uint64_t topObject_ = 0;
+  std::size_t tableOffset_ = 0;
+  std::size_t nodeBudget_ = 0;
+  std::vector<bool> onPath_;
+  std::string error_;
+};
+
+// ---- writing binary ---------------------------------------------------------
+
+class BinaryWriter {
+ public:
+  std::optional<Bytes> write(const Value& root, std::string* error) {
+    if (!collect(root, 0)) {
+      setError(error, error_);
+      return std::nullopt;
+    }
+    refSize_ = sizeFor(objects_.size());
+    out_.assign(kBinaryMagic, kBinaryMagic + kBinaryMagicSize);
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(objects_.size());
+    for (const Object& object : objects_) {
+      offsets.push_back(out_.size());
+      emit(object);
+    }
+    const std::uint64_t tableOffset = out_.size();
+    const std::size_t offsetSize = sizeFor(tableOffset);
+    for (std::uint64_t offset : offsets) appendUnsigned(offset, offsetSize);
+    out_.insert(out_.end(), 6, 0);
+    out_.push_back(static_cast<std::uint8_t>(offsetSize));
+    out_.push_back(static_cast<std::uint8_t>(refSize_));
+    appendUnsigned(objects_.size(), 8);
+    appendUnsigned(0, 8);  // the top object is always the first
+    appendUnsigned(tableOffset, 8);
+    return std::move(out_);
+  }
+
+ private:
+  // One object of the file: the value it stands for and, for containers,
+  // the indexes of its elements (a dictionary's keys first, then its values).
+  struct Object {
+    const Value* value;
+    std::vector<std::uint64_t> refs;
+  };
+
+  bool fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    return false;
+  }
+
+  static std::size_t sizeFor(std::uint64_t max) {
+    if (max <= 0xFF) return 1;
+    if (max <= 0xFFFF) return 2;
+    if (max <= 0xFFFFFFFFu) return 4;
+    return 8;
+  }
+
+  std::optional<std::uint64_t> addString(const std::string& s, const Value* value) {
+    if (!isValidUtf8(s)) {
+      fail("string that is not valid UTF-8");
+      return std::nullopt;
+    }
+    auto it = strings_.find(s);
+    if (it != strings_.end()) return it->second;
+    const std::uint64_t index = objects_.size();
+    if (value == nullptr) {
+      keyValues_.push_back(std::make_unique<Value>(s));
+      value = keyValues_.back().get();
+    }
+    objects_.push_back(Object{value, {}});
+    strings_.emplace(s, index);
+    return index;
+  }
+
+  // Appends the value's objects; returns the value's index.
+  std::optional<std::uint64_t> collect(const Value& value, std::size_t depth) {
+    if (depth > kMaxPropertyListDepth) {
+      fail("property list nested too deeply");
+      return std::nullopt;
+    }
+    switch (value.type()) {
+      case Value::Type::null:
+        fail("a null value has no property-list form");
+        return std::nullopt;
+      case Value::Type::string:
+        return addString(*value.string(), &value);
+      case Value::Type::array: {
+        const std::uint64_t index = objects_.size();
+        objects_.push_back(Object{&value, {}});
+        std::vector<std::uint64_t> refs;
+        for (const Value& element : *value.array()) {
+          auto ref = collect(element, depth + 1);
+          if (!ref) return std::nullopt;
+          refs.push_back(*ref);
+        }
+        objects_[index].refs = std::move(refs);
+        return index;
+      }
+      case Value::Type::dictionary: {
+        const std::uint64_t index = objects_.size();
+        objects_.push_back(Object{&value, {}});
+        const Dictionary& dict = *value.dictionary();
+        std::vector<std::uint64_t> refs(dict.size() * 2);
+        for (std::size_t i = 0; i < dict.size(); ++i) {
+          auto key = addString(dict.keyAt(i), nullptr);
+          if (!key) return std::nullopt;
+          auto ref = collect(dict.valueAt(i), depth + 1);
+          if (!ref) return std::nullopt;
+          refs[i] = *key;
+          refs[dict.size() + i] = *ref;
+        }
+        objects_[index].refs = std::move(refs);
+        return index;
+      }
+      default: {
+        const std::uint64_t index = objects_.size();
+        objects_.push_back(Object{&value, {}});
+        return index;
+      }
+    }
+  }
+
+  void appendUnsigned(std::uint64_t v, std::size_t size) {
+    for (std::size_t i = size; i-- > 0;) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+
+  void appendMarker(std::uint8_t type, std::uint64_t length) {
+    if (length < 15) {
+      out_.push_back(static_cast<std::uint8_t>(type | length));
+      return;
+    }
+    out_.push_back(static_cast<std::uint8_t>(type | 0x0F));
+    const std::size_t size = sizeFor(length);
+    out_.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+    appendUnsigned(length, size);
+  }
+
+  void emit(const Object& object) {
+    const Value& v = *object.value;
+    switch (v.type()) {
+      case Value::Type::null:
+        break;  // refused in collect
+      case Value::Type::boolean:
+        out_.push_back(v.boolValue() ? 0x09 : 0x08);
+        break;
+      case Value::Type::integer: {
+        const std::int64_t i = v.integerValue();
+        // Only the 8-byte form is signed; smaller ones hold non-negative values.
+        const std::size_t size = i < 0 ? 8 : sizeFor(static_cast<std::uint64_t>(i));
+        out_.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+        appendUnsigned(static_cast<std::uint64_t>(i), size);
+        break;
+      }
+      case Value::Type::real:
+        out_.push_back(0x23);
+        appendUnsigned(std::bit_cast<std::uint64_t>(v.doubleValue()), 8);
+        break;
+      case Value::Type::date:
+        out_.push_back(0x33);
+        appendUnsigned(std::bit_cast<std::uint64_t>(v.date()->secondsSinceReference), 8);
+        break;
+      case Value::Type::data:
+        appendMarker(0x40, v.data()->size());
+        out_.insert(out_.end(), v.data()->begin(), v.data()->end());
+        break;
+      case Value::Type::string: {
+        const std::string& s = *v.string();
+        bool ascii = true;
+        for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+          appendMarker(0x50, s.size());
+          out_.insert(out_.end(), s.begin(), s.end());
+        } else {
+          const std::u16string units = utf16FromUtf8(s);
+          appendMarker(0x60, units.size());
+          for (char16_t u : units) appendUnsigned(u, 2);
+        }
+        break;
+      }
+      case Value::Type::uid: {
+        const std::size_t size = sizeFor(v.uid()->index);
+        out_.push_back(static_cast<std::uint8_t>(0x80 | (size - 1)));
+        appendUnsigned(v.uid()->index, size);
+        break;
+      }
+      case Value::Type::array:
+        appendMarker(0xA0, object.refs.size());
+        for (std::uint64_t ref : object.refs) appendUnsigned(ref, refSize_);
+        break;
+      case Value::Type::dictionary:
+        appendMarker(0xD0, object.refs.size() / 2);
+        for (std::uint64_t ref : object.refs) appendUnsigned(ref, refSize_);
+        break;
+    }
+  }
+
+  std::vector<Object> objects_;
+  std::unordered_map<std::string, std::uint64_t> strings_;
+  std::vector<std::unique_ptr<Value>> keyValues_;  // dictionary keys as string values
+  std::size_t refSize_ = 1;
+  Bytes out_;
+  std::string error_;
+};
+
+// ---- XML through libplist ---------------------------------------------------
+
+struct PlistDeleter {
+  void operator()(plist_t p) const {
+    if (p != nullptr) plist_free(p);
+  }
+};
+using PlistHandle = std::unique_ptr<void, PlistDeleter>;
+
+std::optional<Value> fromPlist(plist_t node, std::size_t depth, std::string& error) {
+  if (depth > kMaxPropertyListDepth) {
+    error = "property list nested too deeply";
+    return std::nullopt;
+  }
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      std::uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      return Value(b != 0);
+    }
+    case PLIST_UINT: {
+      std::uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      // libplist keeps negative integers as their two's complement.
+      return Value(static_cast<std::int64_t>(u));
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      return Value(d);
+    }
+    case PLIST_STRING: {
+      std::uint64_t length = 0;
+      const char* s = plist_get_string_ptr(node, &length);
+      return Value(std::string(s != nullptr ? s : "", s != nullptr ? length : 0));
+    }
+    case PLIST_DATA: {
+      std::uint64_t length = 0;
+      const char* p = plist_get_data_ptr(node, &length);
+      const auto* b = reinterpret_cast<const std::uint8_t*>(p);
+      return Value(p != nullptr ? Bytes(b, b + length) : Bytes());
+    }
+    case PLIST_DATE: {
+      std::int32_t sec = 0, usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      return Value(Date{static_cast<double>(sec) + static_cast<double>(usec) / 1e6});
+    }
+    case PLIST_UID: {
+      std::uint64_t u = 0;
+      plist_get_uid_val(node, &u);
+      return Value(Uid{u});
+    }
+    case PLIST_ARRAY: {
+      Array array;
+      const std::uint32_t n = plist_array_get_size(node);
+      array.reserve(n);
+      for (std::uint32_t i = 0; i < n; ++i) {
+        auto element = fromPlist(plist_array_get_item(node, i), depth + 1, error);
+        if (!element) return std::nullopt;
+        array.push_back(std::move(*element));
+      }
+      return Value(std::move(array));
+    }
+    case PLIST_DICT: {
+      Dictionary dict;
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, it, &key, &item);
+        if (item == nullptr) {
+          free(key);
+          break;
+        }
+        std::string name = key != nullptr ? key : "";
+        free(key);
+        auto value = fromPlist(item, depth + 1, error);
+        if (!value) {
+          free(it);
+          return std::nullopt;
+        }
+        dict.set(std::move(name), std::move(*value));
+      }
+      free(it);
+      // The XML form of an archive's object reference.
+      if (dict.size() == 1 && dict.keyAt(0) == kUidKey && dict.valueAt(0).isInteger() &&
+          dict.valueAt(0).integerValue() >= 0) {
+        return Value(Uid{static_cast<std::uint64_t>(dict.valueAt(0).integerValue())});
+      }
+      return Value(std::move(dict));
+    }
+    default:
+      error = "property list with an unknown element";
+      return std::nullopt;
+  }
+}
+
+plist_t toPlist(const Value& value, std::size_t depth, std::string& error) {
+  if (depth > kMaxPropertyListDepth) {
+    error = "property list nested too deeply";
+    return nullptr;
+  }
+  switch (value.type()) {
+    case Value::Type::null:
+      error = "a null value has no property-list form";
+      return nullptr;
+    case Value::Type::boolean:
+      return plist_new_bool(value.boolValue() ? 1 : 0);
+    case Value::Type::integer:
+      return plist_new_uint(static_cast<std::uint64_t>(value.integerValue()));
+    case Value::Type::real:
+      return plist_new_real(value.doubleValue());
+    case Value::Type::string:
+      if (!isValidUtf8(*value.string())) {
+        error = "string that is not valid UTF-8";
+        return nullptr;
+      }
+      return plist_new_string(value.string()->c_str());
+    case Value::Type::data:
+      return plist_new_data(reinterpret_cast<const char*>(value.data()->data()),
+                            value.data()->size());
+    case Value::Type::date: {
+      // XML dates are whole seconds: the second the moment falls in.
+      const double t = std::floor(value.date()->secondsSinceReference);
+      if (!(t >= std::numeric_limits<std::int32_t>::min() &&
+            t <= std::numeric_limits<std::int32_t>::max())) {
+        error = "date outside the range the XML writer can hold";
+        return nullptr;
+      }
+      return plist_new_date(static_cast<std::int32_t>(t), 0);
+    }
+    case Value::Type::uid:
+      return plist_new_uid(value.uid()->index);
+    case Value::Type::array: {
+      PlistHandle array(plist_new_array());
+      for (const Value& element : *value.array()) {
+        plist_t item = toPlist(element, depth + 1, error);
+        if (item == nullptr) return nullptr;
+        plist_array_append_item(array.get(), item);
+      }
+      return array.release();
+    }
+    case Value::Type::dictionary: {
+      PlistHandle dict(plist_new_dict());
+      for (auto entry : *value.dictionary()) {
+        if (!isValidUtf8(entry.key)) {
+          error = "dictionary key that is not valid UTF-8";
+          return nullptr;
+        }
+        plist_t item = toPlist(entry.value, depth + 1, error);
+        if (item == nullptr) return nullptr;
+        plist_dict_set_item(dict.get(), entry.key.c_str(), item);
+      }
+      return dict.release();
+    }
+  }
+  return nullptr;
+}
+
+bool startsWithBinaryMagic(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 6 && std::memcmp(bytes.data(), kBinaryMagic, 6) == 0;
+}
+
+}  // namespace
+
+std::optional<Value> readPropertyList(std::span<const std::uint8_t> bytes, std::string* error,
+                                      PlistFormat* format) {
+  if (startsWithBinaryMagic(bytes)) {
+    if (format != nullptr) *format = PlistFormat::binary;
+    if (bytes.size() < kBinaryMagicSize ||
+        std::memcmp(bytes.data(), kBinaryMagic, kBinaryMagicSize) != 0) {
+      setError(error, "binary property list of an unknown version");
+      return std::nullopt;
+    }
+    return BinaryReader(bytes).read(error);
+  }
+  if (format != nullptr) *format = PlistFormat::xml;
+  if (bytes.empty()) {
+    setError(error, "empty property list");
+    return std::nullopt;
+  }
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    setError(error, "property list too large");
+    return std::nullopt;
+  }
+  plist_t raw = nullptr;
+  plist_from_xml(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::uint32_t>(bytes.size()), &raw);
+  PlistHandle root(raw);
+  if (!root) {
+    setError(error, "not a readable XML property list");
+    return std::nullopt;
+  }
+  std::string why;
+  auto value = fromPlist(root.get(), 0, why);
+  if (!value) setError(error, why);
+  return value;
+}
+
+std::optional<Bytes> writePropertyList(const Value& value, PlistFormat format, std::string* error) {
+  if (format == PlistFormat::binary) return BinaryWriter().write(value, error);
+  std::string why;
+  PlistHandle root(toPlist(value, 0, why));
+  if (!root) {
+    setError(error, why);
+    return std::nullopt;
+  }
+  char* xml = nullptr;
+  std::uint32_t length = 0;
+  plist_to_xml(root.get(), &xml, &length);
+  if (xml == nullptr) {
+    setError(error, "the XML writer failed");
+    return std::nullopt;
+  }
+  Bytes bytes(xml, xml + length);
+  plist_to_xml_free(xml);
+  return bytes;
+}
+
+std::optional<Value> readPropertyListFile(const std::filesystem::path& path, std::string* error) {
+  auto bytes = readFile(path, error);
+  if (!bytes) return std::nullopt;
+  std::string why;
+  auto value = readPropertyList(*bytes, &why);
+  if (!value) setError(error, path.string() + ": " + why);
+  return value;
+}
+
+bool writePropertyListFile(const std::filesystem::path& path, const Value& value,
+                           PlistFormat format, std::string* error) {
+  auto bytes = writePropertyList(value, format, error);
+  if (!bytes) return false;
+  return writeFileAtomically(path, *bytes, error);
 }
 
 }  // namespace kh

@@ -105,6 +105,12 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
   return true;
 }
 
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 const Value& Value::null() {
   static const Value kNull;
   return kNull;

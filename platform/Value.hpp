@@ -114,6 +114,13 @@ class Value {
   enum class Type { null, boolean, integer, real, string, data, date, array, dictionary, uid };
 
   Value() = default;
+  // Out of line: inlined copies of the variant give GCC 12 false
+  // maybe-uninitialized warnings in the code that builds values.
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
   Value(std::nullptr_t) {}
   Value(bool b) : storage_(b) {}
   template <typename T>
