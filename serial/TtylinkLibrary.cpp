@@ -1,1 +1,0 @@
-// TtylinkLibrary.cpp: the serial-device library; its sources sit beside this file.
