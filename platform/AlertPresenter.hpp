@@ -34,12 +34,12 @@ inline constexpr std::size_t kAlertMaxButtons = 3;
 
 struct Alert {
   AlertStyle style = AlertStyle::warning;
-  std::string title;            // the panel's window title; empty: the program's name
-  std::string messageText;      // the short bold sentence
-  std::string informativeText;  // the explanation below it, may be empty
+  std::string title{};            // the panel's window title; empty: the program's name
+  std::string messageText{};      // the short bold sentence
+  std::string informativeText{};  // the explanation below it, may be empty
   /// Up to three, first is the default (Return). None means one "OK". Buttons
   /// past the third are dropped.
-  std::vector<std::string> buttons;
+  std::vector<std::string> buttons{};
 };
 
 class AlertPresenter {
