@@ -1,0 +1,41 @@
+/* AisMessage18.c: type 18, the standard class B position report, 168 bits. */
+#include "ais/AisDecoding.h"
+
+#include <string.h>
+
+int parse_ais_18(AisAssembly* ais, AisMessage18* msg) {
+  if (ais == NULL || msg == NULL) return kAisArgumentMissing;
+  if (lookout_payload_characters(ais) != 28) return kAisLengthRefused;
+  memset(msg, 0, sizeof *msg);
+  SixBitReader* r = &ais->payload;
+  msg->messageType = ais->messageType;
+  msg->repeatIndicator = (uint8_t)get_6bit(r, 2);
+  msg->mmsi = get_6bit(r, 30);
+  msg->regional = (uint8_t)get_6bit(r, 8);
+  msg->speedOverGround = get_6bit(r, 10);
+  msg->positionAccuracy = (uint8_t)get_6bit(r, 1);
+  msg->longitude = lookout_signed_bits(r, 28);
+  msg->latitude = lookout_signed_bits(r, 27);
+  msg->courseOverGround = get_6bit(r, 12);
+  msg->trueHeading = get_6bit(r, 9);
+  msg->utcSecond = (uint8_t)get_6bit(r, 6);
+  msg->regional2 = (uint8_t)get_6bit(r, 2);
+  msg->unitFlag = (uint8_t)get_6bit(r, 1);
+  msg->displayFlag = (uint8_t)get_6bit(r, 1);
+  msg->dscFlag = (uint8_t)get_6bit(r, 1);
+  msg->bandFlag = (uint8_t)get_6bit(r, 1);
+  msg->message22Flag = (uint8_t)get_6bit(r, 1);
+  msg->assigned = (uint8_t)get_6bit(r, 1);
+  msg->raim = (uint8_t)get_6bit(r, 1);
+  msg->commStateSelector = (uint8_t)get_6bit(r, 1);
+  msg->syncState = (uint8_t)get_6bit(r, 2);
+  if (msg->commStateSelector == 0) {
+    msg->slotTimeout = (uint8_t)get_6bit(r, 3);
+    msg->subMessage = get_6bit(r, 14);
+  } else {
+    msg->slotIncrement = get_6bit(r, 13);
+    msg->numberOfSlots = (uint8_t)get_6bit(r, 3);
+    msg->keep = (uint8_t)get_6bit(r, 1);
+  }
+  return kAisDecoded;
+}

@@ -1,1 +1,0 @@
-// LookoutLibrary.cpp: the AIS library; its sources sit beside this file.
