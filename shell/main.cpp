@@ -1,15 +1,24 @@
-// main.cpp: the program's entry point. Starts the Qt application, shows the
-// main window and quits cleanly on Ctrl+Q or SIGTERM (status 0 either way).
-#include <QAction>
+// main.cpp: the program's entry point. Starts the Qt application with the Qt
+// run-loop backend and the Qt alert presenter, shows the main window and
+// quits cleanly on Ctrl+Q or SIGTERM (status 0 either way). Once the window
+// is up it logs "Keelhaven started".
 #include <QApplication>
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSocketNotifier>
+#include <QTimer>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
+#include <memory>
+
+#include "platform/AlertPresenter.hpp"
+#include "platform/BundleInfo.hpp"
+#include "platform/Log.hpp"
+#include "platform/qt/QtAlertPresenter.hpp"
+#include "platform/qt/QtQuitAction.hpp"
+#include "platform/qt/QtRunLoopBackend.hpp"
 
 namespace {
 
@@ -23,13 +32,13 @@ void onTerminationSignal(int) {
 }
 
 bool installTerminationHandler(QApplication& app) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalSockets) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalSockets) != 0) return false;
   auto* notifier = new QSocketNotifier(gSignalSockets[1], QSocketNotifier::Read, &app);
   QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
     notifier->setEnabled(false);
     char byte = 0;
     [[maybe_unused]] ssize_t got = ::read(gSignalSockets[1], &byte, 1);
-    QApplication::quit();
+    QApplication::exit(0);
   });
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
@@ -42,17 +51,25 @@ bool installTerminationHandler(QApplication& app) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Keelhaven");
-  QApplication::setOrganizationName("Keelhaven");
-  installTerminationHandler(app);
+  const kh::BundleInfo& bundle = kh::mainBundleInfo();
+  QApplication::setApplicationName(QString::fromStdString(bundle.name));
+  QApplication::setApplicationDisplayName(QString::fromStdString(bundle.displayName));
+  QApplication::setApplicationVersion(QString::fromStdString(bundle.version));
+  QApplication::setOrganizationName(QString::fromStdString(bundle.name));
+  QApplication::setOrganizationDomain(QStringLiteral("keelhaven.org"));
+  if (!installTerminationHandler(app)) kh::log("Could not install the SIGTERM handler.");
+
+  kh::QtRunLoopBackend runLoopBackend;
 
   QMainWindow window;
-  window.setWindowTitle("Keelhaven");
-  auto* fileMenu = window.menuBar()->addMenu("File");
-  auto* quitAction = fileMenu->addAction("Quit Keelhaven");
-  quitAction->setShortcut(QKeySequence::Quit);
-  QObject::connect(quitAction, &QAction::triggered, &app, &QApplication::quit);
+  window.setWindowTitle(QStringLiteral("Keelhaven"));
+  kh::addQuitAction(*window.menuBar()->addMenu(QStringLiteral("File")));
   window.resize(1024, 700);
+  kh::setDefaultAlertPresenter(std::make_shared<kh::QtAlertPresenter>(&window));
   window.show();
-  return app.exec();
+  QTimer::singleShot(0, &window, [] { kh::log("Keelhaven started"); });
+
+  const int status = QApplication::exec();
+  kh::setDefaultAlertPresenter(nullptr);  // it points at the window
+  return status;
 }
