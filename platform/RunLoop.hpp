@@ -37,8 +37,10 @@
 //   wakeUp()         called from ANY thread (so it must be thread-safe) when
 //                    next-turn calls or main-thread calls are waiting: arrange
 //                    a call of turn() on the loop's thread once the current
-//                    event has been handled. Qt: a queued
-//                    QMetaObject::invokeMethod on an object of the GUI thread.
+//                    event has been handled, never by calling back into the
+//                    loop from inside wakeUp (it may be called under the
+//                    loop's lock). Qt: a queued QMetaObject::invokeMethod on
+//                    an object of the GUI thread.
 // turn() runs what is waiting, fires the timers that are due and then reports
 // the next wake-up itself, so a backend keeps no timer state of its own. A
 // turn() too many is harmless. Modal loops (QDialog::exec, menu tracking) keep
@@ -48,7 +50,7 @@
 // ---------------------------------------------------------------------------
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -159,7 +161,7 @@ class RunLoop {
   /// Installs the backend (null: none) and returns the previous one. The
   /// backend is not owned. Reports the next wake-up to the new backend.
   RunLoopBackend* setBackend(RunLoopBackend* backend);
-  RunLoopBackend* backend() const { return backend_; }
+  RunLoopBackend* backend() const { return backend_.load(); }
   /// The backend's time, or the system clock without a backend.
   Date now() const;
   /// One turn of the loop: main-thread calls, next-turn calls queued before
@@ -231,10 +233,11 @@ class RunLoop {
   void removeTimer(Timer* timer);
   void reschedule();
   bool runnable(const Timer& timer) const;
-  void fireTimer(const TimerPtr& timer, Date now);
+  void fireScheduled(const TimerPtr& timer, Date now);
+  void wakeBackend();
 
   std::thread::id thread_;
-  RunLoopBackend* backend_ = nullptr;
+  std::atomic<RunLoopBackend*> backend_{nullptr};
   std::vector<TimerPtr> timers_;
   std::vector<std::string> modeStack_;
   std::uint64_t nextOrder_ = 1;

@@ -49,6 +49,9 @@ class VirtualClock : public RunLoopBackend {
   void wakeUp() override { woken_ = true; }
 
  private:
+  /// runPending; false when it had to stop before the loop came to rest.
+  bool settle();
+
   RunLoop& loop_;
   RunLoopBackend* previous_;
   Date now_;
