@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -268,7 +269,9 @@ void Ttylink::encodeWithCoder(kh::KeyedArchiver& coder) const {
 
 std::shared_ptr<Ttylink> Ttylink::initWithCoder(kh::KeyedUnarchiver& coder) {
   auto link = std::make_shared<Ttylink>(coder.decodeStringForKey("name").value_or(""));
-  link->displayName_ = coder.decodeStringForKey("displayName").value_or("");
+  // An archive without a display name shows the default one.
+  link->displayName_ =
+      coder.decodeStringForKey("displayName").value_or(kh::ttylinkDefaultDisplayName(link->name_));
   link->baudRate_ = coder.decodeInt32ForKey("baudRate");
   link->dataBits_ = coder.decodeInt32ForKey("dataBits");
   link->parity_ = coder.decodeInt32ForKey("parity");
@@ -290,11 +293,62 @@ namespace {
 }();
 }  // namespace
 
+const std::int32_t* Ttylink::settingForKey(std::string_view key) const {
+  if (key == "baudRate") return &baudRate_;
+  if (key == "dataBits") return &dataBits_;
+  if (key == "parity") return &parity_;
+  if (key == "stopBits") return &stopBits_;
+  if (key == "flowControl") return &flowControl_;
+  return nullptr;
+}
+
 kh::Value Ttylink::valueForKey(std::string_view key) const {
   if (key == "isConnected") return isConnected_;
   if (key == "name") return name_;
   if (key == "displayName") return displayName_;
+  if (const std::int32_t* setting = settingForKey(key)) return *setting;
   return Object::valueForKey(key);
+}
+
+bool Ttylink::setValueForKey(std::string_view key, const kh::Value& value) {
+  if (key == "name" || key == "displayName") {
+    const std::string* text = value.string();
+    if (text == nullptr) return false;
+    kh::setAndNotify(*this, key, key == "name" ? name_ : displayName_, *text);
+    return true;
+  }
+  const std::int32_t* setting = settingForKey(key);
+  if (setting == nullptr || !value.isNumber()) return false;
+  const std::int64_t number = value.integerValue();
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max()) {
+    return false;
+  }
+  kh::setAndNotify(*this, key, *const_cast<std::int32_t*>(setting),
+                   static_cast<std::int32_t>(number));
+  return true;
+}
+
+void Ttylink::setName(std::string name) {
+  kh::setAndNotify(*this, "name", name_, std::move(name));
+}
+void Ttylink::setDisplayName(std::string displayName) {
+  kh::setAndNotify(*this, "displayName", displayName_, std::move(displayName));
+}
+void Ttylink::setBaudRate(std::int32_t value) {
+  kh::setAndNotify(*this, "baudRate", baudRate_, value);
+}
+void Ttylink::setDataBits(std::int32_t value) {
+  kh::setAndNotify(*this, "dataBits", dataBits_, value);
+}
+void Ttylink::setParity(std::int32_t value) {
+  kh::setAndNotify(*this, "parity", parity_, value);
+}
+void Ttylink::setStopBits(std::int32_t value) {
+  kh::setAndNotify(*this, "stopBits", stopBits_, value);
+}
+void Ttylink::setFlowControl(std::int32_t value) {
+  kh::setAndNotify(*this, "flowControl", flowControl_, value);
 }
 
 void Ttylink::setIsConnected(bool connected) {

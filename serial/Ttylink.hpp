@@ -183,20 +183,22 @@ class Ttylink : public kh::Object, public kh::Codable {
   void toggleDTR();
   void toggleRTS();
 
+  // The names and settings are observable under their own names (the
+  // preferences window binds to them); every setter notifies.
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& displayName() const { return displayName_; }
-  void setDisplayName(std::string displayName) { displayName_ = std::move(displayName); }
+  void setDisplayName(std::string displayName);
   std::int32_t baudRate() const { return baudRate_; }
-  void setBaudRate(std::int32_t value) { baudRate_ = value; }
+  void setBaudRate(std::int32_t value);
   std::int32_t dataBits() const { return dataBits_; }
-  void setDataBits(std::int32_t value) { dataBits_ = value; }
+  void setDataBits(std::int32_t value);
   std::int32_t parity() const { return parity_; }
-  void setParity(std::int32_t value) { parity_ = value; }
+  void setParity(std::int32_t value);
   std::int32_t stopBits() const { return stopBits_; }
-  void setStopBits(std::int32_t value) { stopBits_ = value; }
+  void setStopBits(std::int32_t value);
   std::int32_t flowControl() const { return flowControl_; }
-  void setFlowControl(std::int32_t value) { flowControl_ = value; }
+  void setFlowControl(std::int32_t value);
   /// Observable under "isConnected".
   bool isConnected() const { return isConnected_; }
   void setIsConnected(bool connected);
@@ -211,8 +213,11 @@ class Ttylink : public kh::Object, public kh::Codable {
   const std::optional<termios>& previousSettings() const { return previousSettings_; }
 
   kh::Value valueForKey(std::string_view key) const override;
+  /// The two names (strings) and the five settings (numbers, in the 32-bit range).
+  bool setValueForKey(std::string_view key, const kh::Value& value) override;
 
  private:
+  const std::int32_t* settingForKey(std::string_view key) const;
   int failConfiguring(const char* call, int error);
   int modemLine(int bit, const char* lineName);
   void toggleModemLine(int bit, const char* lineName);

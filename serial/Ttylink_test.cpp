@@ -681,6 +681,26 @@ TEST_F(TtylinkTest, IsConnectedIsObservable) {
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
+TEST_F(TtylinkTest, SettingsAreObservableAndSettableByKey) {
+  auto link = Ttylink::ttylinkWithName("/dev/ttyUSB0");
+  std::vector<std::string> changed;
+  for (const char* key : {"displayName", "baudRate", "flowControl"}) {
+    kh::addObserver(*link, key, this, [&](const kh::Change& c) { changed.push_back(c.key); });
+  }
+  link->setDisplayName("Masthead GPS");
+  EXPECT_TRUE(link->setValueForKey("baudRate", kh::Value(38400)));
+  EXPECT_TRUE(link->setValueForKey("flowControl", kh::Value(2)));
+  EXPECT_FALSE(link->setValueForKey("baudRate", kh::Value("fast")));
+  EXPECT_FALSE(link->setValueForKey("baudRate", kh::Value(std::int64_t{1} << 40)));
+  EXPECT_FALSE(link->setValueForKey("fd", kh::Value(3)));
+  kh::removeObserver(this);
+  EXPECT_EQ(changed, (std::vector<std::string>{"displayName", "baudRate", "flowControl"}));
+  EXPECT_EQ(link->baudRate(), 38400);
+  EXPECT_EQ(link->valueForKey("displayName"), kh::Value("Masthead GPS"));
+  EXPECT_EQ(link->valueForKey("flowControl"), kh::Value(2));
+  EXPECT_EQ(link->fd(), -1);
+}
+
 int gModemBits = 0;
 std::vector<std::pair<char, int>> gModemCalls;
 int fakeGetModem(int, int* bits) {
@@ -797,6 +817,33 @@ TEST_F(TtylinkTest, KeyedArchiveForm) {
   }
   EXPECT_TRUE((*entry)["name"].isUid()) << "the names are objects";
   EXPECT_TRUE((*entry)["displayName"].isUid());
+}
+
+// A stored archive is outside input: wrong types and missing keys decode to
+// a closed port with empty or zero fields, never a crash.
+TEST_F(TtylinkTest, DamagedArchiveDecodesSafely) {
+  kh::KeyedArchiver coder;
+  coder.encodeObject(Ttylink::ttylinkWithName("/dev/ttyUSB0"), kh::kArchiveRootKey);
+  std::optional<kh::Value> archive = coder.archiveValue();
+  ASSERT_TRUE(archive.has_value());
+  kh::Array& objects = *archive->dictionary()->find("$objects")->array();
+  for (kh::Value& object : objects) {
+    kh::Dictionary* entry = object.dictionary();
+    if (entry == nullptr || !entry->contains("baudRate")) continue;
+    entry->set("name", kh::Value(12));                         // not an object reference
+    entry->set("baudRate", kh::Value("4800"));                 // not a number
+    entry->set("dataBits", kh::Value(std::int64_t{1} << 40));  // out of range
+    entry->remove("displayName");
+  }
+  kh::KeyedUnarchiver unarchiver(*archive, {"Ttylink"});
+  auto back =
+      std::dynamic_pointer_cast<Ttylink>(unarchiver.decodeObjectForKey(kh::kArchiveRootKey));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->name(), "");
+  EXPECT_EQ(back->displayName(), "Unnamed ()");
+  EXPECT_EQ(back->baudRate(), 0);
+  EXPECT_EQ(back->dataBits(), 0);
+  EXPECT_EQ(back->connect(), kh::kTtylinkNoPath);
 }
 
 TEST_F(TtylinkTest, ArrayOfPortsRoundTrips) {
