@@ -1,0 +1,195 @@
+#include "platform/Files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace kh {
+namespace {
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kh-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void touch(const fs::path& relative, std::string_view text = "x") {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << text;
+  }
+  std::vector<std::string> folderNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+};
+
+std::span<const std::uint8_t> bytesOf(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeAndKeepsTheMode) {
+  const fs::path file = root_ / "routes.plist";
+  ASSERT_TRUE(writeFileAtomically(file, std::string_view("first version")));
+  ASSERT_TRUE(setFilePermissions(file, 0600));
+  ASSERT_TRUE(writeFileAtomically(file, std::string_view("second")));
+  EXPECT_EQ(readTextFile(file), "second");
+  EXPECT_EQ(filePermissions(file), 0600u);
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"routes.plist"});
+
+  std::string error;
+  EXPECT_FALSE(writeFileAtomically(root_ / "missing" / "f", std::string_view("x"), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(readFile(root_ / "nothing", &error));
+  EXPECT_FALSE(readFile(root_, &error)) << "a folder is not a file";
+}
+
+// Each call of the writer fails in turn: the old file must read back whole
+// and no temporary may be left beside it.
+struct FailingCall {
+  const char* name;
+  void (*breakIt)(FileCalls&);
+};
+const FailingCall kFailingCalls[] = {
+    {"open",
+     [](FileCalls& c) { c.open = [](const char*, int, mode_t) { return errno = EACCES, -1; }; }},
+    {"write",
+     [](FileCalls& c) {
+       c.write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
+     }},
+    {"write of nothing",
+     [](FileCalls& c) { c.write = [](int, const void*, size_t) -> ssize_t { return 0; }; }},
+    {"fsync", [](FileCalls& c) { c.fsync = [](int) { return errno = EIO, -1; }; }},
+    {"close",
+     [](FileCalls& c) {
+       c.close = [](int fd) {
+         ::close(fd);
+         return errno = EIO, -1;
+       };
+     }},
+    {"rename",
+     [](FileCalls& c) { c.rename = [](const char*, const char*) { return errno = EXDEV, -1; }; }},
+};
+
+TEST_F(FilesTest, AFailingCallLeavesTheOldFileAndNoTemporary) {
+  const fs::path file = root_ / "Defaults.plist";
+  for (const FailingCall& f : kFailingCalls) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("old contents")));
+    FileCalls calls = FileCalls::system();
+    f.breakIt(calls);
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(file, bytesOf("new contents, longer"), calls, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readTextFile(file), "old contents");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"Defaults.plist"});
+  }
+}
+
+TEST_F(FilesTest, ShortWritesAreContinued) {
+  FileCalls calls = FileCalls::system();
+  calls.write = [](int fd, const void* b, size_t n) { return ::write(fd, b, n > 3 ? 3 : n); };
+  const fs::path file = root_ / "log.txt";
+  ASSERT_TRUE(writeFileAtomically(file, bytesOf("twenty-one characters"), calls));
+  EXPECT_EQ(readTextFile(file), "twenty-one characters");
+}
+
+TEST_F(FilesTest, CaseInsensitiveLookup) {
+  touch("CHARTS/Solent/Chart1.KAP");
+  touch("Data/a");
+  touch("data/b");
+  touch("DATA/c");
+  touch("Notes.TXT");
+  struct Case {
+    const char* asked;
+    std::optional<const char*> found;
+  };
+  const Case cases[] = {
+      {"charts/solent/chart1.kap", "CHARTS/Solent/Chart1.KAP"},
+      {"CHARTS/Solent/Chart1.KAP", "CHARTS/Solent/Chart1.KAP"},
+      {"notes.txt", "Notes.TXT"},
+      {"charts/solent/", "CHARTS/Solent"},
+      {"data", "data"},          // the exact spelling wins
+      {"dAtA/c", "DATA/c"},      // else the first in byte order: "DATA" < "Data" < "data"
+      {"dAtA/b", std::nullopt},  // and only that one is searched
+      {"charts/missing", std::nullopt},
+      {"charts/../Notes.TXT", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {"notes.txt/inside", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    auto found = findPathIgnoringCase(root_, c.asked);
+    if (c.found) {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(*found, root_ / *c.found);
+    } else {
+      EXPECT_FALSE(found);
+    }
+  }
+}
+
+TEST_F(FilesTest, LookupAndWalkNeverFollowLinks) {
+  touch("outside/secret.txt");
+  touch("cd/Charts/one.kap");
+  fs::create_directory_symlink(root_ / "outside", root_ / "cd" / "Linked");
+  fs::create_symlink(root_ / "outside" / "secret.txt", root_ / "cd" / "file-link");
+
+  EXPECT_FALSE(findPathIgnoringCase(root_ / "cd", "linked/secret.txt"));
+  EXPECT_EQ(findPathIgnoringCase(root_ / "cd", "LINKED"), root_ / "cd" / "Linked");
+
+  std::vector<std::pair<std::string, FileType>> seen;
+  EXPECT_TRUE(walkFiles(root_ / "cd", [&](const WalkEntry& e) {
+    seen.emplace_back(e.relative.string(), e.type);
+    EXPECT_EQ(e.path, root_ / "cd" / e.relative);
+    return true;
+  }));
+  const std::vector<std::pair<std::string, FileType>> expected{
+      {"Charts", FileType::directory},
+      {"Charts/one.kap", FileType::regular},
+      {"Linked", FileType::symlink},
+      {"file-link", FileType::symlink},
+  };
+  EXPECT_EQ(seen, expected);
+
+  int visits = 0;
+  EXPECT_FALSE(walkFiles(root_ / "cd", [&](const WalkEntry&) { return ++visits < 2; }));
+  EXPECT_EQ(visits, 2);
+  EXPECT_FALSE(walkFiles(root_ / "cd" / "Linked", [](const WalkEntry&) { return true; }));
+
+  std::string error;
+  EXPECT_FALSE(copyFile(root_ / "cd" / "file-link", root_ / "copy", &error));
+  EXPECT_FALSE(fs::exists(root_ / "copy"));
+  EXPECT_EQ(fileTypeOf(root_ / "cd" / "Linked"), FileType::symlink);
+  EXPECT_FALSE(fileTypeOf(root_ / "nothing"));
+}
+
+TEST_F(FilesTest, CopyKeepsContentsAndModeAndFoldersAreMade) {
+  touch("chart.kap", "chart bytes");
+  ASSERT_TRUE(setFilePermissions(root_ / "chart.kap", 0640));
+  ASSERT_TRUE(makeFolders(root_ / "a" / "b" / "c"));
+  EXPECT_TRUE(makeFolders(root_ / "a" / "b")) << "an existing folder is fine";
+  ASSERT_TRUE(copyFile(root_ / "chart.kap", root_ / "a" / "b" / "c" / "chart.kap"));
+  EXPECT_EQ(readTextFile(root_ / "a" / "b" / "c" / "chart.kap"), "chart bytes");
+  EXPECT_EQ(filePermissions(root_ / "a" / "b" / "c" / "chart.kap"), 0640u);
+
+  std::string error;
+  EXPECT_FALSE(makeFolders(root_ / "chart.kap" / "inside", &error));
+  EXPECT_FALSE(copyFile(root_ / "missing", root_ / "x", &error));
+  EXPECT_FALSE(copyFile(root_ / "a", root_ / "x", &error)) << "a folder is not copied";
+}
+
+}  // namespace
+}  // namespace kh
