@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -47,6 +48,21 @@ bool installTerminationHandler(QApplication& app) {
   return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
+// A first size of 1024 x 700 that fits the screen, centred on it (a window
+// manager may still place it elsewhere).
+void placeOnScreen(QMainWindow& window) {
+  QSize size(1024, 700);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    window.resize(size);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  size = size.boundedTo(area.size() * 0.9);
+  window.resize(size);
+  window.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,7 +80,7 @@ int main(int argc, char* argv[]) {
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Keelhaven"));
   kh::addQuitAction(*window.menuBar()->addMenu(QStringLiteral("File")));
-  window.resize(1024, 700);
+  placeOnScreen(window);
   kh::setDefaultAlertPresenter(std::make_shared<kh::QtAlertPresenter>(&window));
   window.show();
   QTimer::singleShot(0, &window, [] { kh::log("Keelhaven started"); });
