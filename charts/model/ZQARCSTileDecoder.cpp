@@ -1,0 +1,273 @@
+// ZQARCSTileDecoder.cpp: the tile decoder.
+//
+// Counts in the packed format are in pixels of the 3-byte HCRF bitmap, so the
+// bitmap offsets of the format (384 bytes a row, 49152 a tile, type 7 only
+// between bytes 384 and 48768) are here 128, 16384 and 128 to 16256 pixels.
+#include "charts/model/ZQARCSTileDecoder.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "charts/model/ZQARCSChartData.hpp"
+#include "platform/Log.hpp"
+
+namespace {
+
+std::string format(const char* pattern, auto... args) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return buffer;
+}
+
+constexpr std::size_t kRow = kh::kTileSide;         // pixels of one row
+constexpr std::size_t kEnd = kh::kTilePixelCount;   // pixels of one tile
+constexpr std::size_t kLastRowStart = kEnd - kRow;  // byte 48768 of the bitmap
+
+}  // namespace
+
+std::optional<ZQTileDecoder> ZQTileDecoder::make(const ZQPalette& palette,
+                                                 const ZQPackingCodeTable& table) {
+  ZQTileDecoder decoder;
+  auto colour = [&](std::uint8_t k, bool& ok) -> std::uint32_t {
+    if (k >= kh::kPaletteColourCount) {
+      ok = false;
+      return 0;
+    }
+    return ZQARCSTileImage::rgb32(palette[4u * k + 1], palette[4u * k + 2], palette[4u * k + 3]);
+  };
+  bool ok = true;
+  for (std::size_t k = 0; k < kh::kPackingCodeSlotCount; ++k) {
+    const std::uint8_t* slot = table.data() + k * kh::kPackingCodeSlotBytes;
+    Step& step = decoder.steps_[k];
+    step.type = slot[0];
+    switch (slot[0]) {
+      case 1:
+        step.colour1 = colour(slot[1], ok);
+        step.count = std::uint16_t(slot[2] | slot[3] << 8);
+        break;
+      case 2:
+        step.colour1 = colour(slot[1], ok);
+        break;
+      case 3:
+      case 5:
+        step.colour1 = colour(slot[1], ok);
+        step.colour2 = colour(slot[2], ok);
+        break;
+      case 4:
+        step.colour1 = colour(slot[1], ok);
+        step.count = std::uint16_t(slot[2] | slot[3] << 8);
+        step.colour2 = colour(slot[4], ok);
+        break;
+      case 6:
+        step.colour1 = colour(slot[1], ok);
+        step.colour2 = colour(slot[2], ok);
+        step.colour3 = colour(slot[3], ok);
+        break;
+      default:
+        break;  // 7 has no values; others are logged when met
+    }
+    if (!ok) {
+      kh::log(format("Packing code %d names a colour outside the palette", int(k)));
+      return std::nullopt;
+    }
+  }
+  return decoder;
+}
+
+ZQTileDecodeResult ZQTileDecoder::decodeTile(std::span<const std::uint8_t> raster,
+                                             std::int64_t offset, std::uint32_t* out) const {
+  if (offset < 0 || std::uint64_t(offset) >= raster.size()) return ZQTileDecodeResult::badOffset;
+  const std::uint8_t* const data = raster.data();
+  const std::size_t size = raster.size();
+  std::size_t s = std::size_t(offset);
+  std::size_t p = 0;
+  bool loggedUnknown = false;
+  bool loggedMidLine = false;
+
+  auto run = [&](std::uint32_t colour, std::size_t count) {
+    const std::size_t n = std::min(count, kEnd - p);
+    std::fill_n(out + p, n, colour);
+    p += n;
+  };
+  auto put = [&](std::uint32_t colour) {
+    if (p < kEnd) out[p++] = colour;
+  };
+  // The inline count of types 2 and 5; false when the raster ends first.
+  auto inlineCount = [&](std::size_t& count) {
+    if (size - s < 2) return false;
+    const std::uint8_t n = data[s + 1];
+    if (n >= 128) {
+      count = 257u - n;
+      s += 2;
+      return true;
+    }
+    if (size - s < 3) return false;
+    count = std::size_t(n) * 256u + data[s + 2];
+    s += 3;
+    return true;
+  };
+
+  while (p < kEnd) {
+    if (s >= size) return ZQTileDecodeResult::rasterEnded;
+    const Step& step = steps_[data[s]];
+    switch (step.type) {
+      case 1:
+        run(step.colour1, step.count);
+        s += 1;
+        break;
+      case 2: {
+        std::size_t count = 0;
+        if (!inlineCount(count)) return ZQTileDecodeResult::rasterEnded;
+        run(step.colour1, count);
+        break;
+      }
+      case 3:
+        put(step.colour1);
+        put(step.colour2);
+        s += 1;
+        break;
+      case 4:
+        run(step.colour1, step.count);
+        put(step.colour2);
+        s += 1;
+        break;
+      case 5: {
+        std::size_t count = 0;
+        if (!inlineCount(count)) return ZQTileDecodeResult::rasterEnded;
+        run(step.colour1, count);
+        put(step.colour2);
+        break;
+      }
+      case 6:
+        put(step.colour1);
+        put(step.colour2);
+        put(step.colour3);
+        s += 1;
+        break;
+      case 7: {
+        if (size - s < 2) return ZQTileDecodeResult::rasterEnded;
+        const std::size_t m = data[s + 1];
+        if (p % kRow != 0 && !loggedMidLine) {
+          kh::log("Error: encountered PackingType 7 in the middle of a line");
+          loggedMidLine = true;
+        }
+        // Before the second row there is no row above, and past the start of
+        // the last row nothing fits: such a code copies nothing. Its count
+        // byte is consumed either way, so it is never taken for a code.
+        if (p >= kRow && p <= kLastRowStart) {
+          std::size_t remaining = std::min(kRow * m, kEnd - p);
+          while (remaining > 0) {
+            // Chunks of one row never overlap their source, the row above.
+            const std::size_t n = std::min(remaining, kRow);
+            std::memcpy(out + p, out + p - kRow, n * sizeof(std::uint32_t));
+            p += n;
+            remaining -= n;
+          }
+        }
+        s += 2;
+        break;
+      }
+      default:
+        // Logged once per tile: every further line would name the same offset.
+        if (!loggedUnknown) {
+          kh::log(
+              format("Error: encountered unknown Packing Type:%d (s/be 1 to 7) in raster file "
+                     "at offset %lld",
+                     int(step.type), static_cast<long long>(offset)));
+          loggedUnknown = true;
+        }
+        s += 1;
+        break;
+    }
+  }
+  return ZQTileDecodeResult::ok;
+}
+
+namespace kh {
+
+bool chartTileCountsAreReasonable(std::int32_t xTilesHR, std::int32_t yTilesHR,
+                                  std::int32_t xTilesLR, std::int32_t yTilesLR, int resolution) {
+  if (xTilesHR < 0 || yTilesHR < 0 || xTilesLR < 0 || yTilesLR < 0) return false;
+  std::uint64_t tiles = 0;
+  if (resolution == kResolutionHigh || resolution == kResolutionBoth)
+    tiles += std::uint64_t(xTilesHR) * std::uint64_t(yTilesHR);
+  if (resolution == kResolutionLow || resolution == kResolutionBoth)
+    tiles += std::uint64_t(xTilesLR) * std::uint64_t(yTilesLR);
+  return tiles <= kMaxTilesPerChart;
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTiles(
+    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress) {
+  const ZQPalette* palette = paletteOfSubtype(colourLookupTables, paletteType);
+  const ZQPackingCodeTable* table = lookupTableOfSubtype(colourLookupTables, lookupTableType);
+  if (palette == nullptr || table == nullptr) {
+    log(
+        format("No palette of subtype %d or lookup table of subtype %d in the PAL file. "
+               "Returning nil.",
+               paletteType, lookupTableType));
+    return std::nullopt;
+  }
+  // The index must be the header's grid, row by row from the top, before a
+  // single image is allocated: an absurd header or index is refused here.
+  const std::uint64_t expected =
+      xTiles > 0 && yTiles > 0 ? std::uint64_t(xTiles) * std::uint64_t(yTiles) : 0;
+  if (expected == 0 || expected > kMaxTilesPerChart || tileIndex.size() != expected) {
+    log(format("Tile index holds %zu tiles where the header gives %d x %d. Returning nil.",
+               tileIndex.size(), int(xTiles), int(yTiles)));
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < tileIndex.size(); ++i) {
+    const ZQARCSTile* tile = tileIndex[i].get();
+    if (tile == nullptr || tile->xCoord() != std::int32_t(i % std::size_t(xTiles)) ||
+        tile->yCoord() != std::int32_t(i / std::size_t(xTiles))) {
+      log(format("Tile %zu of the index is not at its place in the %d x %d grid. Returning nil.", i,
+                 int(xTiles), int(yTiles)));
+      return std::nullopt;
+    }
+  }
+  const auto decoder = ZQTileDecoder::make(*palette, *table);
+  if (!decoder) return std::nullopt;
+
+  std::vector<std::shared_ptr<const ZQARCSTileImage>> images;
+  images.reserve(tileIndex.size());
+  for (std::size_t i = 0; i < tileIndex.size(); ++i) {
+    if (progress && i % kTileProgressStep == 0) progress(i);
+    auto image = std::make_shared<ZQARCSTileImage>();
+    const ZQTileDecodeResult result =
+        decoder->decodeTile(raster, tileIndex[i]->offset(), image->pixels());
+    if (result != ZQTileDecodeResult::ok) {
+      log(format("Tile %d,%d at offset %d %s. Returning nil.", int(tileIndex[i]->xCoord()),
+                 int(tileIndex[i]->yCoord()), int(tileIndex[i]->offset()),
+                 result == ZQTileDecodeResult::badOffset ? "lies outside the raster file"
+                                                         : "runs past the end of the raster file"));
+      return std::nullopt;
+    }
+    images.push_back(std::move(image));
+  }
+  const std::int32_t top = tileIndex.back()->yCoord();
+  for (std::size_t i = 0; i < tileIndex.size(); ++i) {
+    tileIndex[i]->setImage(std::move(images[i]));
+    tileIndex[i]->setYCoord(top - tileIndex[i]->yCoord());
+  }
+  return tileIndex;
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesFromRawData(
+    const ZQARCSRawChartData& data, std::string_view rasterKey,
+    const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress) {
+  const Bytes* raster = data.dataForKey(rasterKey);
+  if (raster == nullptr) {
+    log(format("No %.*s data found", int(rasterKey.size()), rasterKey.data()));
+    return std::nullopt;
+  }
+  return generateChartTiles(*raster, tileIndex, colourLookupTables, paletteType, lookupTableType,
+                            xTiles, yTiles, progress);
+}
+
+}  // namespace kh
