@@ -229,13 +229,17 @@ struct KeyedArchiver::Impl {
     return uid;
   }
 
-  // An object entry: $class first, then the keys in the order given.
-  Uid addClassed(const std::vector<std::string>& hierarchy, const Dictionary& keys) {
-    const Uid slot = add(Value());
+  // An object entry: $class first, then the keys in the order given. A
+  // container takes its place before its contents, as the original's do.
+  Uid reserve() { return add(Value()); }
+  Uid fill(Uid slot, const std::vector<std::string>& hierarchy, const Dictionary& keys) {
     Dictionary entry{{std::string(kClassKey), Value(classUid(hierarchy))}};
     for (auto e : keys) entry.set(e.key, e.value);
     objects[slot.index] = Value(std::move(entry));
     return slot;
+  }
+  Uid addClassed(const std::vector<std::string>& hierarchy, const Dictionary& keys) {
+    return fill(reserve(), hierarchy, keys);
   }
 
   Uid objectUid(const Object* object) {
@@ -289,19 +293,21 @@ struct KeyedArchiver::Impl {
         return addClassed(kDateClasses,
                           Dictionary{{std::string(kTimeKey), value.date()->secondsSinceReference}});
       case Value::Type::array: {
+        const Uid slot = reserve();
         Array uids;
         for (const Value& element : *value.array()) uids.push_back(valueUid(element, depth + 1));
-        return addClassed(kArrayClasses, Dictionary{{std::string(kObjectsKey), std::move(uids)}});
+        return fill(slot, kArrayClasses, Dictionary{{std::string(kObjectsKey), std::move(uids)}});
       }
       case Value::Type::dictionary: {
+        const Uid slot = reserve();
         Array keys, values;
         for (auto e : *value.dictionary()) {
           keys.push_back(stringUid(e.key));
           values.push_back(valueUid(e.value, depth + 1));
         }
-        return addClassed(kDictionaryClasses,
-                          Dictionary{{std::string(kKeysKey), std::move(keys)},
-                                     {std::string(kObjectsKey), std::move(values)}});
+        return fill(slot, kDictionaryClasses,
+                    Dictionary{{std::string(kKeysKey), std::move(keys)},
+                               {std::string(kObjectsKey), std::move(values)}});
       }
       case Value::Type::uid:
         fail("an archive reference is not a value");
@@ -328,22 +334,24 @@ void KeyedArchiver::encodeObject(const Object* object, std::string_view key) {
 
 void KeyedArchiver::encodeArrayOfObjects(const std::vector<ObjectPtr>& objects,
                                          std::string_view key) {
+  const Uid slot = impl_->reserve();
   Array uids;
   for (const ObjectPtr& object : objects) uids.push_back(impl_->objectUid(object.get()));
-  impl_->set(key, impl_->addClassed(kArrayClasses,
-                                    Dictionary{{std::string(kObjectsKey), std::move(uids)}}));
+  impl_->set(key, impl_->fill(slot, kArrayClasses,
+                              Dictionary{{std::string(kObjectsKey), std::move(uids)}}));
 }
 
 void KeyedArchiver::encodeDictionaryOfObjects(
     const std::vector<std::pair<std::string, ObjectPtr>>& objects, std::string_view key) {
+  const Uid slot = impl_->reserve();
   Array keys, values;
   for (const auto& [name, object] : objects) {
     keys.push_back(impl_->stringUid(name));
     values.push_back(impl_->objectUid(object.get()));
   }
-  impl_->set(key, impl_->addClassed(kDictionaryClasses,
-                                    Dictionary{{std::string(kKeysKey), std::move(keys)},
-                                               {std::string(kObjectsKey), std::move(values)}}));
+  impl_->set(key, impl_->fill(slot, kDictionaryClasses,
+                              Dictionary{{std::string(kKeysKey), std::move(keys)},
+                                         {std::string(kObjectsKey), std::move(values)}}));
 }
 
 void KeyedArchiver::encodeValue(const Value& value, std::string_view key) {
@@ -373,6 +381,7 @@ void KeyedArchiver::encodeColor(const Color& color, std::string_view key) {
 }
 
 void KeyedArchiver::encodeIndexSet(const IndexSet& set, std::string_view key) {
+  const Uid slot = impl_->reserve();
   const auto& ranges = set.ranges();
   Dictionary keys{{std::string(kRangeCountKey), Value(ranges.size())}};
   if (ranges.size() == 1) {
@@ -386,7 +395,7 @@ void KeyedArchiver::encodeIndexSet(const IndexSet& set, std::string_view key) {
     }
     keys.set(std::string(kRangeDataKey), impl_->add(Value(std::move(data))));
   }
-  impl_->set(key, impl_->addClassed(kIndexSetClasses, keys));
+  impl_->set(key, impl_->fill(slot, kIndexSetClasses, keys));
 }
 
 void KeyedArchiver::encodeBool(bool value, std::string_view key) {

@@ -176,6 +176,9 @@ class KeyedUnarchiver {
   /// Parses the archive (binary or XML). ok() tells whether it has the
   /// keyed-archive structure; decode calls on a bad archive give nothing.
   KeyedUnarchiver(std::span<const std::uint8_t> bytes, AllowedClasses allowedClasses = {});
+  /// The same for bytes held in a vector (picks this over the Value form).
+  KeyedUnarchiver(const Bytes& bytes, AllowedClasses allowedClasses = {})
+      : KeyedUnarchiver(std::span<const std::uint8_t>(bytes), std::move(allowedClasses)) {}
   /// From an already parsed property list.
   KeyedUnarchiver(const Value& archive, AllowedClasses allowedClasses = {});
   ~KeyedUnarchiver();
