@@ -1,0 +1,76 @@
+// NavigationConstants.hpp: the navigation model's exported constants:
+// notification names, graphic type codes, datum panels, magnetic-model sets
+// and the keys of its stored forms.
+#pragma once
+
+#include <string_view>
+
+// Notifications posted by the navigation model.
+inline constexpr std::string_view kZQNPanelSwitched = "PanelSwitched";  // object: the chart
+inline constexpr std::string_view kZQNObjectNameChanged =
+    "ObjectNameChanged";  // object: the finder
+inline constexpr std::string_view kZQNVisibilityChanged =
+    "VisibilityChanged";                                                  // object: the finder
+inline constexpr std::string_view kZQNObjectWillLock = "ObjectWillLock";  // object: the finder
+
+// Graphic type codes (graphicType).
+inline constexpr int kZQGraphicPlainPosition = 1;
+inline constexpr int kZQGraphicWaypoint = 101;
+inline constexpr int kZQGraphicRoutePoint = 102;
+inline constexpr int kZQGraphicTrackPoint = 103;
+inline constexpr int kZQGraphicDiamondPosition = 104;
+inline constexpr int kZQGraphicFix = 105;
+inline constexpr int kZQGraphicOwnVessel = 106;
+inline constexpr int kZQGraphicAISTarget = 107;
+inline constexpr int kZQGraphicRoute = 201;
+inline constexpr int kZQGraphicRegion = 202;
+inline constexpr int kZQGraphicTrackSegment = 203;
+inline constexpr int kZQGraphicBearingLine = 204;
+inline constexpr int kZQGraphicGotoLine = 205;
+inline constexpr int kZQGraphicTrack = 301;
+inline constexpr int kZQGraphicReferencePort = 401;
+
+// Datum of an object's coordinates (panelForLocal); N >= 0 is panel N's local datum.
+inline constexpr int kZQPanelForLocalWGS84 = -1;
+inline constexpr int kZQPanelForLocalChartDatum = -2;
+// Panel indexes of a chart: -1 the SDD inset / no active panel, -2 no panel.
+inline constexpr int kZQPanelIndexNone = -1;
+inline constexpr int kZQPanelIndexNoPanel = -2;
+
+/// The pixel point of an object in another panel's datum: on no panel.
+inline constexpr float kZQOffPanelCoordinate = 10000000.0f;
+
+// Resolution codes of the panel conversions.
+inline constexpr int kZQResolutionLow = 1;
+inline constexpr int kZQResolutionHigh = 2;
+// Panel conversion types.
+inline constexpr int kZQConvertLocalToPixel = 0;
+inline constexpr int kZQConvertPixelToLocal = 1;
+inline constexpr int kZQConvertWGS84ToPixel = 2;
+inline constexpr int kZQConvertPixelToWGS84 = 3;
+
+// Geographic limits in seconds of arc.
+inline constexpr double kZQMaxLatitudeSeconds = 324000.0;   // 90 degrees
+inline constexpr double kZQMaxLongitudeSeconds = 648000.0;  // 180 degrees
+inline constexpr double kZQFullCircleSeconds = 1296000.0;   // 360 degrees
+
+// Magnetic-model coefficient sets.
+inline constexpr int kZQGeomagneticSetIGRF2005 = 9;
+inline constexpr int kZQGeomagneticSetWMM2025 = 10;
+
+// Range-circle trigger bits and alarm types.
+inline constexpr int kZQRangeCircleEntered = 1;
+inline constexpr int kZQRangeCircleLeft = 2;
+inline constexpr int kZQRangeCircleInsideAlarm = 4;
+inline constexpr int kZQRangeCircleOutsideAlarm = 8;
+
+// DistNBear convergence status.
+inline constexpr int kZQConvergenceNotAssessed = 0;
+inline constexpr int kZQConvergenceConverging = 1;
+inline constexpr int kZQConvergenceNoRelativeMotion = 2;
+inline constexpr int kZQConvergenceDiverging = 3;
+
+// User defaults read by the navigation model.
+inline constexpr std::string_view kZQDCurrentVessel = "currentVessel";
+inline constexpr std::string_view kZQDColourRegion = "colourRegion";
+inline constexpr std::string_view kZQDColourTrack = "colourTrack";

@@ -1,1 +1,0 @@
-// NavigationLibrary.cpp: the navigation model; its sources sit beside this file.

@@ -1,0 +1,298 @@
+// ZQChart.cpp: the open chart and its conversions between positions and
+// panel pixels.
+#include "navigation/ZQChart.hpp"
+
+#include <type_traits>
+#include <utility>
+
+#include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQKHFinder.hpp"
+#include "navigation/ZQPosition.hpp"
+#include "navigation/ZQRangeCircle.hpp"
+#include "platform/Log.hpp"
+#include "platform/NotificationCenter.hpp"
+#include "platform/Numbers.hpp"
+
+// The panel and publisher classes come with the chart model. Until their
+// headers are in the tree, panels convert nothing (every point lies off every
+// panel) and the title has no country.
+#if __has_include("charts/model/ZQARCSPanel.hpp")
+#include "charts/model/ZQARCSPanel.hpp"
+#define KH_HAVE_ARCS_PANEL 1
+#else
+#define KH_HAVE_ARCS_PANEL 0
+#endif
+#if __has_include("charts/model/ZQHCRFPublisher.hpp")
+#include "charts/model/ZQHCRFPublisher.hpp"
+#define KH_HAVE_HCRF_PUBLISHER 1
+#else
+#define KH_HAVE_HCRF_PUBLISHER 0
+#endif
+
+namespace {
+
+constexpr kh::Point kOffPanelPoint{kZQOffPanelCoordinate, kZQOffPanelCoordinate};
+constexpr double kSecondsPerMinute = 60.0;
+
+std::shared_ptr<ZQChart>& sharedSlot() {
+  static std::shared_ptr<ZQChart> shared;
+  return shared;
+}
+
+double foldLongitude(double lon) {
+  if (lon > kZQMaxLongitudeSeconds) return lon - kZQFullCircleSeconds;
+  if (lon < -kZQMaxLongitudeSeconds) return lon + kZQFullCircleSeconds;
+  return lon;
+}
+
+// The chart model keeps shifts as text in minutes and outlines and circles as
+// paths; these adapters take whichever of the usual forms it hands back.
+template <typename T>
+double minutesValue(const T& value) {
+  if constexpr (std::is_arithmetic_v<std::decay_t<T>>) {
+    return static_cast<double>(value);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return kh::lenientDouble(std::string_view(value));
+  } else {
+    return value ? minutesValue(*value) : 0.0;  // optional or pointer
+  }
+}
+
+inline bool pathContains(const kh::BezierPath& path, kh::Point point) {
+  return path.containsPoint(point);
+}
+template <typename T>
+bool pathContains(const T& path, kh::Point point) {
+  return path ? pathContains(*path, point) : false;
+}
+
+inline std::shared_ptr<kh::BezierPath> sharedPath(std::shared_ptr<kh::BezierPath> path) {
+  return path;
+}
+inline std::shared_ptr<kh::BezierPath> sharedPath(const kh::BezierPath& path) {
+  return std::make_shared<kh::BezierPath>(path);
+}
+inline std::shared_ptr<kh::BezierPath> sharedPath(const std::optional<kh::BezierPath>& path) {
+  return path ? std::make_shared<kh::BezierPath>(*path) : nullptr;
+}
+
+#if KH_HAVE_ARCS_PANEL
+kh::Point convert(const ZQARCSPanel& panel, kh::Point point, int conversionType, int resolution) {
+  return panel.convertPoint(point, conversionType, resolution);
+}
+bool panelHasBuiltInShifts(const ZQARCSPanel& panel) {
+  return panel.hasBuiltInShifts();
+}
+bool panelShiftKnown(const ZQARCSPanel& panel) {
+  return panel.shiftKnown();
+}
+double panelShiftMinsN(const ZQARCSPanel& panel) {
+  return minutesValue(panel.shiftToLocalMinsN());
+}
+double panelShiftMinsE(const ZQARCSPanel& panel) {
+  return minutesValue(panel.shiftToLocalMinsE());
+}
+bool panelBorderHRContains(const ZQARCSPanel& panel, kh::Point point) {
+  return pathContains(panel.panelBorderHR(), point);
+}
+std::shared_ptr<kh::BezierPath> panelCircle(const ZQARCSPanel& panel, double radius,
+                                            kh::Point lonLat, int resolution) {
+  return sharedPath(panel.bezierForRadius(radius, lonLat, resolution));
+}
+#else
+// TODO(platform): replace with ZQARCSPanel once the chart model's panel lands.
+kh::Point convert(const ZQARCSPanel&, kh::Point, int, int) {
+  return kOffPanelPoint;
+}
+bool panelHasBuiltInShifts(const ZQARCSPanel&) {
+  return false;
+}
+bool panelShiftKnown(const ZQARCSPanel&) {
+  return false;
+}
+double panelShiftMinsN(const ZQARCSPanel&) {
+  return 9999999.0;
+}
+double panelShiftMinsE(const ZQARCSPanel&) {
+  return 9999999.0;
+}
+bool panelBorderHRContains(const ZQARCSPanel&, kh::Point) {
+  return false;
+}
+std::shared_ptr<kh::BezierPath> panelCircle(const ZQARCSPanel&, double, kh::Point, int) {
+  return nullptr;
+}
+#endif
+
+std::string countryAbbreviationOf(const ZQARCSChart& chart) {
+#if KH_HAVE_HCRF_PUBLISHER
+  if (chart.publisher()) return std::string(chart.publisher()->countryAbbreviation());
+#else
+  (void)chart;
+#endif
+  return "";
+}
+
+}  // namespace
+
+ZQChart::~ZQChart() = default;
+
+const std::shared_ptr<ZQChart>& ZQChart::sharedChart() {
+  std::shared_ptr<ZQChart>& shared = sharedSlot();
+  if (!shared) shared = std::make_shared<ZQChart>();
+  return shared;
+}
+
+void ZQChart::replaceSharedChartWithChart(std::shared_ptr<ZQChart> chart) {
+  sharedSlot() = std::move(chart);
+}
+
+bool ZQChart::aChartIsOpen() {
+  const std::shared_ptr<ZQChart>& shared = sharedSlot();
+  return shared && !shared->tilesHR().empty();
+}
+
+void ZQChart::setValuesFromZQARCSChart(const ZQARCSChart& c) {
+  setCatEntryCurrent(c.catEntryCurrent());
+  setUpdatedTiles(c.updatedTiles());
+  setCatEntryCat(c.catEntryCat());
+  setStatus(c.status());
+  setIsOpen(c.isOpen());
+  setPublisher(c.publisher());
+  setChartService(c.chartService());
+  setChartNumber(c.chartNumber());
+  setFileIssueDate(c.fileIssueDate());
+  setPaperEditionDate(c.paperEditionDate());
+  setNInsetPlans(c.nInsetPlans());
+  setLatestNMBase(c.latestNMBase());
+  setTitle(c.storedTitle_());
+  setIntChartNumber(c.intChartNumber());
+  setIntProducer1CountryCode(c.intProducer1CountryCode());
+  setIntProducer2CountryCode(c.intProducer2CountryCode());
+  setHiLoScaleFactor(c.hiLoScaleFactor());
+  setYTilesHR(c.yTilesHR());
+  setYTilesLR(c.yTilesLR());
+  setXTilesHR(c.xTilesHR());
+  setXTilesLR(c.xTilesLR());
+  setYPixelsHR(c.yPixelsHR());
+  setYPixelsLR(c.yPixelsLR());
+  setXPixelsHR(c.xPixelsHR());
+  setXPixelsLR(c.xPixelsLR());
+  setSddOrigin(c.sddOrigin());
+  setSddScaleFactor(c.sddScaleFactor());
+  setExplanatoryText(c.explanatoryText());
+  setPanels(c.panels());
+  setPanelBorderSDD(c.panelBorderSDD());
+  setIsSheetOfPlans(c.isSheetOfPlans());
+  setTilesHR(c.tilesHR());
+  setTilesLR(c.tilesLR());
+  numberAndTitle_ = countryAbbreviationOf(c) + " Chart " + chartNumber() + ": " + title();
+}
+
+void ZQChart::switchToPanelIndex(int index) {
+  const int count = static_cast<int>(panels().size());
+  if (index < kZQPanelIndexNoPanel || index >= count) {
+    kh::log("Attempted to switch to panel " + std::to_string(index) + " in chart " + chartNumber() +
+            " which has " + std::to_string(count) + " panels");
+    return;
+  }
+  if (index == kZQPanelIndexNoPanel) return;
+  if (index >= 0) {
+    std::shared_ptr<ZQARCSPanel> panel = panelAtIndex(index);
+    if (!panel) panel = panels()[static_cast<std::size_t>(index)];
+    if (!panel) {
+      kh::log("Panel " + std::to_string(index) + " of chart " + chartNumber() +
+              " is missing. Ignoring.");
+      return;
+    }
+    currentPanel_ = panel;
+    shiftKnownForCurrentPanel_ = panelShiftKnown(*panel);
+    shiftToLocalSecsN_ = panelShiftMinsN(*panel) * kSecondsPerMinute;
+    shiftToLocalSecsE_ = panelShiftMinsE(*panel) * kSecondsPerMinute;
+  }
+  activePanelIndex_ = index;
+  kh::NotificationCenter::defaultCenter().postNotificationName(kZQNPanelSwitched, this);
+}
+
+void ZQChart::setLonLatForPosition(ZQPosition* position, kh::Point local) const {
+  if (position == nullptr) return;
+  if (shiftKnownForCurrentPanel_) {
+    position->setLon(foldLongitude(static_cast<double>(local.x) - shiftToLocalSecsE_));
+    position->setLat(static_cast<double>(local.y) - shiftToLocalSecsN_);
+    position->setPanelForLocal(kZQPanelForLocalWGS84);
+  } else {
+    position->setLon(local.x);
+    position->setLat(local.y);
+    position->setPanelForLocal(activePanelIndex_);
+  }
+}
+
+bool ZQChart::canPlotOnActivePanelObject(const kh::Object* object) const {
+  return canPlotObject(object, activePanelIndex_);
+}
+
+bool ZQChart::canPlotObject(const kh::Object* object, int panelIndex) const {
+  if (panelIndex < 0 || panelIndex >= static_cast<int>(panels().size())) return false;
+  const std::shared_ptr<ZQARCSPanel>& panel = panels()[static_cast<std::size_t>(panelIndex)];
+  if (!panel) return false;
+  const auto* finder = dynamic_cast<const ZQKHFinder*>(object);
+  if (finder == nullptr) return false;
+  if (finder->isWGS84()) return panelShiftKnown(*panel);
+  return finder->panelForLocal() == panelIndex;
+}
+
+kh::Point ZQChart::xyPointForLonLat(kh::Point lonLat, const ZQARCSPanel* panel, int panelIndex,
+                                    int panelForLocal, int resolution) const {
+  if (panel == nullptr) return kOffPanelPoint;
+  if (panelForLocal == kZQPanelForLocalWGS84) {
+    if (panelHasBuiltInShifts(*panel))
+      return convert(*panel, lonLat, kZQConvertWGS84ToPixel, resolution);
+    // The panel's own shift, known or not: an unknown one ("9999999") throws
+    // the point far off every panel.
+    const double x = foldLongitude(lonLat.x + kSecondsPerMinute * panelShiftMinsE(*panel));
+    const double y = lonLat.y + kSecondsPerMinute * panelShiftMinsN(*panel);
+    return convert(*panel, kh::Point{static_cast<float>(x), static_cast<float>(y)},
+                   kZQConvertLocalToPixel, resolution);
+  }
+  if (panelForLocal == panelIndex || panelForLocal == kZQPanelForLocalChartDatum)
+    return convert(*panel, lonLat, kZQConvertLocalToPixel, resolution);
+  return kOffPanelPoint;
+}
+
+void ZQChart::createScreenPointsForPosition(ZQPosition* position) const {
+  if (position == nullptr || !aChartIsOpen()) return;
+  std::vector<ZQScreenPoint> points;
+  points.reserve(panels().size());
+  const kh::Point lonLat{static_cast<float>(position->lon()), static_cast<float>(position->lat())};
+  for (std::size_t i = 0; i < panels().size(); ++i) {
+    ZQScreenPoint point;
+    point.setXyPointHR(xyPointForLonLat(lonLat, panels()[i].get(), static_cast<int>(i),
+                                        position->panelForLocal(), kZQResolutionHigh));
+    points.push_back(point);
+  }
+  position->setScreenPoints(std::move(points));
+}
+
+std::shared_ptr<kh::BezierPath> ZQChart::rangeCircleBezierHRForPosition(const ZQPosition* position,
+                                                                        int panelIndex) const {
+  if (position == nullptr || !position->rangeCircle()) return nullptr;
+  return rangeCircleBezierForRadius(position->rangeCircle()->radius(), position->lonLat(),
+                                    panelIndex, kZQResolutionHigh);
+}
+
+std::shared_ptr<kh::BezierPath> ZQChart::rangeCircleBezierForRadius(double radiusNM,
+                                                                    kh::Point lonLat,
+                                                                    int panelIndex,
+                                                                    int resolution) const {
+  if (panelIndex < 0 || panelIndex >= static_cast<int>(panels().size())) return nullptr;
+  const std::shared_ptr<ZQARCSPanel>& panel = panels()[static_cast<std::size_t>(panelIndex)];
+  if (!panel) return nullptr;
+  return panelCircle(*panel, radiusNM, lonLat, resolution);
+}
+
+bool ZQChart::pointLiesInAnyPanelBorderHR_(kh::Point point) const {
+  for (const auto& panel : panels()) {
+    if (panel && panelBorderHRContains(*panel, point)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,2 @@
+// ZQDistNBear.cpp: a plain value; everything is inline in the header.
+#include "navigation/ZQDistNBear.hpp"

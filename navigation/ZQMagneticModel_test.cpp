@@ -1,0 +1,163 @@
+// Tests of the geomagnetic model: the day numbers, the published WMM2015 test
+// values (WMM2015 is loaded from the test data, not shipped), WMM2025 in the
+// English Channel, the shipped sets' leading coefficients and the poles.
+#include "navigation/ZQMagneticModel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "platform/Log.hpp"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+std::string readTestData(const std::string& name) {
+  std::ifstream in(std::string(KH_NAVIGATION_TESTDATA) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(MagneticModel, JulianDays) {
+  EXPECT_EQ(ZQJulianDay(2000, 1, 1), 2451545);
+  EXPECT_EQ(ZQJulianDay(1985, 1, 1), 2446067);
+  EXPECT_EQ(ZQJulianDay(2005, 1, 1), 2453372);
+  EXPECT_EQ(ZQJulianDay(1990, 1, 1), 2447893);
+  EXPECT_EQ(ZQJulianDay(1995, 1, 1), 2449719);
+}
+
+TEST(MagneticModel, CallersUseWMM2025From2025) {
+  EXPECT_EQ(ZQGeomagneticSetForJulianDay(ZQJulianDay(2024, 12, 31)), 9);
+  EXPECT_EQ(ZQGeomagneticSetForJulianDay(ZQJulianDay(2025, 1, 1)), 10);
+}
+
+TEST(MagneticModel, ReproducesPublishedWMM2015TestValues) {
+  std::string error;
+  auto set = kh::readGeomagneticCoefficientSet(readTestData("WMM2015.txt"), &error);
+  ASSERT_TRUE(set) << error;
+  struct Case {
+    int year, month, day;  // 2015.0 and 2017.5 (2 July 2017)
+    double lat, lon, declination;
+  };
+  const Case cases[] = {{2015, 1, 1, 80, 0, -3.85},    {2015, 1, 1, 0, 120, 0.57},
+                        {2015, 1, 1, -80, 240, 69.81}, {2017, 7, 2, 80, 0, -2.75},
+                        {2017, 7, 2, 0, 120, 0.32},    {2017, 7, 2, -80, 240, 69.58}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " " + std::to_string(c.lat) + " " +
+                 std::to_string(c.lon));
+    double field[6];
+    const double d = kh::geomagneticVariation(*set, c.lat * kDeg, c.lon * kDeg, 0.0,
+                                              ZQJulianDay(c.year, c.month, c.day), field);
+    EXPECT_NEAR(d / kDeg, c.declination, 0.01);
+  }
+  // The field components at 80N 0E, 2015.0 (X 6627.1, Y -445.9, Z 54432.3 nT).
+  double field[6];
+  kh::geomagneticVariation(*set, 80 * kDeg, 0, 0, ZQJulianDay(2015, 1, 1), field);
+  EXPECT_NEAR(field[3], 6627.1, 5);
+  EXPECT_NEAR(field[4], -445.9, 5);
+  EXPECT_NEAR(field[5], 54432.3, 5);
+}
+
+TEST(MagneticModel, WMM2025InTheEnglishChannel) {
+  const int day = ZQJulianDay(2026, 1, 1);
+  const double east =
+      ZQGeomagneticVariation(50 * kDeg, -1 * kDeg, 0, day, ZQGeomagneticSetForJulianDay(day));
+  EXPECT_NEAR(east / kDeg, 0.90, 0.05);
+}
+
+TEST(MagneticModel, ShippedSetsMatchTheirPublishedLeadingValues) {
+  struct Leading {
+    int set, epochDay, degree;
+    double g10, g11, h11, gdot10, gdot11, hdot11;
+  };
+  const Leading sets[] = {
+      {9, 2453372, 13, -29556.8, -1671.8, 5080.0, 8.8, 10.8, -21.3},
+      {10, ZQJulianDay(2025, 1, 1), 12, -29351.8, -1410.8, 4545.4, 12.0, 9.7, -21.5},
+  };
+  for (const Leading& l : sets) {
+    SCOPED_TRACE(l.set);
+    const kh::GeomagneticCoefficientSet* s = ZQGeomagneticCoefficients(l.set);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->epochJulianDay, l.epochDay);
+    EXPECT_EQ(s->degree, l.degree);
+    EXPECT_DOUBLE_EQ(s->g[1][0], l.g10);
+    EXPECT_DOUBLE_EQ(s->g[1][1], l.g11);
+    EXPECT_DOUBLE_EQ(s->h[1][1], l.h11);
+    EXPECT_NEAR(s->gdot[1][0], l.gdot10, 1e-9);
+    EXPECT_NEAR(s->gdot[1][1], l.gdot11, 1e-9);
+    EXPECT_NEAR(s->hdot[1][1], l.hdot11, 1e-9);
+  }
+  // IGRF sets carry no yearly change above degree 8.
+  const kh::GeomagneticCoefficientSet* igrf = ZQGeomagneticCoefficients(9);
+  ASSERT_NE(igrf, nullptr);
+  for (int n = 9; n <= 13; ++n)
+    for (int m = 0; m <= n; ++m) EXPECT_EQ(igrf->gdot[n][m], 0.0);
+}
+
+TEST(MagneticModel, DatesBeforeTheEpochExtrapolateBackwards) {
+  const kh::GeomagneticCoefficientSet* igrf = ZQGeomagneticCoefficients(9);
+  ASSERT_NE(igrf, nullptr);
+  kh::GeomagneticCoefficientSet frozen = *igrf;
+  for (auto* table : {&frozen.gdot, &frozen.hdot})
+    for (auto& row : *table) row.fill(0.0);
+  const int before = ZQJulianDay(2000, 1, 1);
+  const double moving = kh::geomagneticVariation(*igrf, 50 * kDeg, -1 * kDeg, 0, before);
+  const double still = kh::geomagneticVariation(frozen, 50 * kDeg, -1 * kDeg, 0, before);
+  EXPECT_GT(std::fabs(moving - still),
+            0.1 * kDeg);  // the variation changed by tenths of a degree a year then
+  // In 2000 the variation near 50N 1W was about 3 degrees West.
+  EXPECT_NEAR(moving / kDeg, -3.0, 0.6);
+}
+
+TEST(MagneticModel, PolesGiveFiniteValues) {
+  for (int set : {9, 10}) {
+    for (double lat : {90.0, -90.0}) {
+      double field[6];
+      const double d =
+          ZQGeomagneticVariation(lat * kDeg, 0.3, 0, ZQJulianDay(2026, 6, 1), set, field);
+      EXPECT_TRUE(std::isfinite(d));
+      for (double f : field) EXPECT_TRUE(std::isfinite(f));
+    }
+  }
+  // A set whose field has no horizontal part gives 0.
+  kh::GeomagneticCoefficientSet axial;
+  axial.degree = 1;
+  axial.g[1][0] = -30000;
+  EXPECT_EQ(kh::geomagneticVariation(axial, 90 * kDeg, 0, 0, 2451545), 0.0);
+}
+
+TEST(MagneticModel, RefusesDamagedSetsAndMissingOnes) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no header", "1 0 -29000 0 0 0\n"},
+      {"degree too high", "set 1\nname x\nepoch 2000-01-01\ndegree 14\n"},
+      {"row past the degree", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n3 0 1 0 0 0\n"},
+      {"m above n", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 2 1 0 0 0\n"},
+      {"bad number", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1,5 0 0 0\n"},
+      {"repeated row", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0 0 0\n1 0 1 0 0 0\n"},
+      {"short row", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0\n"},
+      {"bad epoch", "set 1\nname x\nepoch 2000/01/01\ndegree 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(kh::readGeomagneticCoefficientSet(c.text, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  kh::LogCapture capture;
+  capture.setEcho(false);
+  double field[6] = {1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(ZQGeomagneticVariation(0.5, 0.5, 0, 2451545, 77, field), 0.0);
+  EXPECT_EQ(field[3], 0.0);
+  EXPECT_TRUE(capture.contains("set 77"));
+}
+
+}  // namespace

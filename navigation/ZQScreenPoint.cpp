@@ -1,0 +1,2 @@
+// ZQScreenPoint.cpp: a plain value; everything is inline in the header.
+#include "navigation/ZQScreenPoint.hpp"
