@@ -16,7 +16,8 @@
 // observer may remove itself or others (a removed observer is not called
 // afterwards in that delivery), add observers (called from the next post on),
 // or post again (delivered at once, nested). Registration and posting may
-// happen on any thread; callbacks run without the centre's lock held.
+// happen on any thread; callbacks run without the centre's lock held, so a
+// removal on one thread does not wait for a callback running on another.
 //
 // The observed object and the observer are not owned. When a kh::Object is
 // destroyed, every registration that names it as object or as observer is
