@@ -143,7 +143,9 @@ void RunLoop::wakeBackend() {
 }
 
 bool RunLoop::runnable(const Timer& timer) const {
-  if (!timer.valid_) return false;
+  // A timer whose callback is still running (a modal alert opened from it
+  // runs nested turns) does not fire again until that callback returns.
+  if (!timer.valid_ || timer.firing_ > 0) return false;
   const std::string mode = currentMode();
   return std::find(timer.modes_.begin(), timer.modes_.end(), mode) != timer.modes_.end();
 }

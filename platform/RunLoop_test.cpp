@@ -48,6 +48,30 @@ TEST_F(RunLoopTest, TimerFiresOnlyInItsModes) {
   EXPECT_EQ(loop.currentMode(), kDefaultRunLoopMode);
 }
 
+// Regression: a common-mode timer whose callback opened a modal alert was fired
+// again by the nested turns the alert runs.
+TEST_F(RunLoopTest, ATimerIsNotFiredAgainWhileItsCallbackRuns) {
+  int entered = 0;
+  int nestedEntries = 0;
+  auto timer = loop.scheduleTimer(
+      1.0, true,
+      [&](Timer&) {
+        ++entered;
+        if (entered == 1) {
+          RunLoop::ModeScope modal(loop, kModalPanelRunLoopMode);
+          const int before = entered;
+          clock.advance(3.0);  // the "alert" stays up for three intervals
+          nestedEntries = entered - before;
+        }
+      },
+      {}, kRunLoopCommonModes);
+  clock.advance(1.0);
+  EXPECT_EQ(nestedEntries, 0);
+  clock.advance(1.0);
+  EXPECT_GE(entered, 2);
+  timer->invalidate();
+}
+
 TEST_F(RunLoopTest, ATimerAddedInMoreModesFiresInEach) {
   int fired = 0;
   auto timer = Timer::make(1.0, true, [&](Timer&) { ++fired; });
