@@ -1,0 +1,25 @@
+// ZQAISPositionFixingDeviceTypeVT.hpp: the AIS display converter of the type of position-fixing
+// device (0-15) to its text. One-way: a number, or a string of digits, to a string; no input gives
+// none. Texts come from the "AIS" string table, the English text being the key.
+//
+// Example:
+//   ZQAISPositionFixingDeviceTypeVT::shared()->transformedValue(kh::Value(3));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ValueTransformer.hpp"
+
+class ZQAISPositionFixingDeviceTypeVT : public kh::ValueTransformer {
+ public:
+  /// The one instance the AIS targets share, made on first use.
+  static std::shared_ptr<ZQAISPositionFixingDeviceTypeVT> shared();
+
+  /// The display text of one code.
+  static std::string textForValue(long long value);
+
+  kh::Value transformedValue(const kh::Value& value) const override;
+  ValueClass transformedValueClass() const override { return ValueClass::string; }
+  bool allowsReverseTransformation() const override { return false; }
+};
