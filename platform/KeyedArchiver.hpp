@@ -206,9 +206,9 @@ class KeyedUnarchiver {
   /// An NSDictionary with string keys and object values, in archive order.
   std::optional<std::vector<std::pair<std::string, ObjectPtr>>> decodeDictionaryOfObjectsForKey(
       std::string_view key);
-  /// A plain value: an inline scalar, or an NSString/NSNumber/NSDate/NSData/
-  /// NSArray/NSDictionary/NSIndexSet-free tree of them. nullopt if absent,
-  /// "$null", or if it holds an object of our classes.
+  /// A plain value: an inline scalar, or a tree of NSString, NSNumber, NSDate,
+  /// NSData, NSNull, NSArray/NSSet and NSDictionary. nullopt if absent, "$null",
+  /// or if it holds anything else (a colour, an index set, one of our objects).
   std::optional<Value> decodeValueForKey(std::string_view key);
 
   std::optional<std::string> decodeStringForKey(std::string_view key);

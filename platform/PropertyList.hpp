@@ -1,13 +1,17 @@
 // PropertyList.hpp: reading and writing property lists, through libplist.
 // Reading takes XML or binary (the format is detected) and refuses damaged
 // input with an error text: bad XML, truncated binary, offsets or references
-// outside the data, nesting deeper than kMaxPropertyListDepth, and counts that
-// cannot fit in the data. Writing gives XML (files people may read) or binary
-// (keyed archives).
+// outside the data, containers that hold themselves, nesting deeper than
+// kMaxPropertyListDepth, and counts that cannot fit in the data. The binary
+// reader and writer are our own; XML goes through libplist, whose reader is
+// lenient about element contents (<integer>abc</integer> reads as 0). Writing gives XML (files
+// people may read) or binary (keyed archives).
 //
 // Dates: binary plists keep a date as a double of seconds since 2001; libplist
 // holds microseconds, so a round trip keeps dates to the microsecond. The XML
-// format itself writes whole seconds ("2024-05-01T12:00:00Z").
+// format itself writes whole seconds ("2024-05-01T12:00:00Z"); the XML writer
+// (libplist 2.2) holds them as 32-bit seconds from 2001, so an XML date outside
+// 1933-2069 fails to write rather than being changed.
 //
 // Null values cannot be written (the format has none): writing one fails.
 // Uid values are written as the binary UID type, and in XML as

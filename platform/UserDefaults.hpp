@@ -106,8 +106,9 @@ class UserDefaults {
   /// All keys of the initial values.
   void revertToInitialValues();
 
-  /// Writes the persistent domain now. False (logged) when it can't be
-  /// written, or when the file could not be read at start (it is kept).
+  /// Writes the persistent domain now (every change already does). False
+  /// (logged) when it can't be written, or when the file found at start could
+  /// be neither read nor moved aside: it is then never written over.
   bool synchronize();
 
   /// The persistent domain as stored.

@@ -1,5 +1,8 @@
 #include "platform/Value.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace kh {
@@ -9,12 +12,71 @@ TEST(Value, NumbersConvertAndOtherTypesFallBack) {
   Value d(Dictionary{{"a", 1}, {"b", "x"}, {"c", 2.5}, {"d", true}, {"e", Array{1, "y"}}});
   EXPECT_EQ(d["a"].integerValue(), 1);
   EXPECT_EQ(d["c"].integerValue(), 2);
+  EXPECT_EQ(d["a"].doubleValue(), 1.0);
   EXPECT_TRUE(d["d"].boolValue());
+  EXPECT_EQ(d["d"].integerValue(), 1);
   EXPECT_EQ(d["missing"].integerValue(), 0);
   EXPECT_EQ(d["b"].integerValue(7), 7);
   EXPECT_EQ(d["b"].array(), nullptr);
   ASSERT_NE(d["b"].string(), nullptr);
   EXPECT_EQ(d["e"].count(), 2u);
+  EXPECT_EQ(d["e"].at(1), Value("y"));
+  EXPECT_TRUE(d["e"].at(5).isNull());
+  EXPECT_TRUE(d["a"]["nested"].isNull()) << "indexing a non-dictionary gives null";
+
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(Value(1e300).integerValue(), kMax);
+  EXPECT_EQ(Value(-1e300).integerValue(), kMin);
+  EXPECT_EQ(Value(std::nan("")).integerValue(), 0);
+  EXPECT_FALSE(Value(std::nan("")).boolValue());
+  EXPECT_EQ(Value(-2.9).integerValue(), -2);
+  EXPECT_EQ(Value(std::size_t{7}), Value(7));
+}
+
+TEST(Value, EqualityIsByTypeAndContent) {
+  EXPECT_NE(Value(1), Value(1.0));
+  EXPECT_NE(Value(1), Value(true));
+  EXPECT_NE(Value(Uid{1}), Value(1));
+  EXPECT_EQ(Value(Array{1, "a"}), Value(Array{1, "a"}));
+  EXPECT_NE(Value(Array{1, "a"}), Value(Array{"a", 1}));
+  EXPECT_EQ(Value(Dictionary{{"a", 1}, {"b", 2}}), Value(Dictionary{{"b", 2}, {"a", 1}}))
+      << "dictionaries compare by content, not order";
+  EXPECT_NE(Value(Dictionary{{"a", 1}}), Value(Dictionary{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(Value(Date{1.5}), Value(Date{1.5}));
+}
+
+// Small dictionaries are searched in order, larger ones through an index:
+// both must keep order, replace in place and find every key after removals.
+TEST(Value, DictionaryKeepsInsertionOrderAtEverySize) {
+  for (int size : {3, 40}) {
+    SCOPED_TRACE(size);
+    Dictionary d;
+    std::vector<std::string> keys;
+    for (int i = 0; i < size; ++i) {
+      keys.push_back("k" + std::to_string(size - i));
+      d.set(keys.back(), i);
+    }
+    d.set(keys[1], "replaced");
+    EXPECT_EQ(d.keys(), keys);
+    EXPECT_EQ(d.get(keys[1]), Value("replaced"));
+    EXPECT_TRUE(d.remove(keys[0]));
+    EXPECT_FALSE(d.remove(keys[0]));
+    keys.erase(keys.begin());
+    EXPECT_EQ(d.keys(), keys);
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+      ASSERT_NE(d.find(keys[i]), nullptr) << keys[i];
+      EXPECT_EQ(*d.find(keys[i]), Value(static_cast<int>(i + 1)));
+    }
+    d.set("new", 1);
+    EXPECT_EQ(d.keys().back(), "new");
+    std::size_t visited = 0;
+    for (auto entry : d) {
+      EXPECT_EQ(entry.key, d.keyAt(visited));
+      ++visited;
+    }
+    EXPECT_EQ(visited, d.size());
+  }
 }
 
 }  // namespace
