@@ -75,6 +75,17 @@ std::optional<HCRFRecord> hcrfRecordAt(std::span<const std::uint8_t> data, std::
   return record;
 }
 
+std::optional<int> digitsOnlyCount(std::string_view field) {
+  const std::string_view digits = trimBlanks(field);
+  if (digits.empty() || digits.size() > 9) return std::nullopt;  // nine digits fit an int
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 bool isValidChartNumber(std::string_view text) {
   const std::string_view trimmed = trimWhiteSpace(text);
   if (trimmed.empty() || trimmed.size() > kMaxChartNumberLength) return false;

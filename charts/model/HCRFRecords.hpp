@@ -62,6 +62,11 @@ struct HCRFRecord {
 /// end of the data.
 std::optional<HCRFRecord> hcrfRecordAt(std::span<const std::uint8_t> data, std::size_t start);
 
+/// A count field of digits only (blanks at both ends allowed): the inset-plan
+/// counts, which decide how many panel files are read. nullopt for a field
+/// without digits or with any other character ("-1", " 1x").
+std::optional<int> digitsOnlyCount(std::string_view field);
+
 /// Longest chart number that may become a path component.
 inline constexpr std::size_t kMaxChartNumberLength = 8;
 

@@ -1,0 +1,160 @@
+// ZQARCSController.cpp: the publisher and service table, the installed
+// charts and their lookups, and paths and catalogues on a chart CD.
+#include "charts/model/ZQARCSController.hpp"
+
+#include "charts/model/HCRFRecords.hpp"
+#include "charts/model/PortolanConstants.hpp"
+#include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQHCRFChartService.hpp"
+#include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
+#include "platform/Observable.hpp"
+
+namespace {
+
+// README.CDV on a CD: the country abbreviation at 0-1, the date at 12-19.
+constexpr std::size_t kCDVCountryWidth = 2;
+constexpr std::size_t kCDVDateOffset = 12;
+constexpr std::size_t kCDVDateWidth = 8;
+
+// The agreement status a publisher starts with: GB's terms count as accepted.
+constexpr std::int32_t kAgreementAccepted = 2;
+
+bool isSafeComponent(std::string_view component) {
+  return !component.empty() && component != "." && component != ".." &&
+         component.find('/') == std::string_view::npos &&
+         component.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+ZQARCSController::ZQARCSController() = default;
+
+ZQARCSController& ZQARCSController::sharedARCSController() {
+  // Never destroyed: other statics may still reach the table while exiting.
+  static ZQARCSController* shared = new ZQARCSController();
+  return *shared;
+}
+
+kh::UserDefaults& ZQARCSController::defaults() const {
+  return defaults_ ? *defaults_ : kh::UserDefaults::standard();
+}
+
+void ZQARCSController::setDefaults_(kh::UserDefaults* defaults) {
+  defaults_ = defaults;
+}
+
+void ZQARCSController::buildTable_() {
+  std::call_once(tableOnce_, [this] {
+    auto gb = ZQHCRFPublisher::publisherWithChartServices({}, 1, std::string(ZQDGB), "ARCS",
+                                                          std::string(ZQDpathToARCSChartsFolder));
+    auto au = ZQHCRFPublisher::publisherWithChartServices(
+        {}, 2, std::string(ZQDAU), "Seafarer RNC", std::string(ZQDpathToSeafarerRNCChartsFolder));
+    auto nz = ZQHCRFPublisher::publisherWithChartServices(
+        {}, 3, std::string(ZQDNZ), "NZMariner", std::string(ZQDpathToNZMarinerChartsFolder));
+    gb->setAgreementStatus(kAgreementAccepted);
+
+    auto skipper = ZQHCRFChartService::chartServiceWithPublisher(
+        gb.get(), "ARCS Skipper", std::string(ZQDshortNameARCSSkipper), 2);
+    auto navigator = ZQHCRFChartService::chartServiceWithPublisher(
+        gb.get(), "ARCS Navigator", std::string(ZQDshortNameARCSNavigator), 3);
+    auto seafarerChart = ZQHCRFChartService::chartServiceWithPublisher(
+        au.get(), "Seafarer RNC Chart", std::string(ZQDshortNameSeafarerRNCChart), 4);
+    auto seafarerUpdate = ZQHCRFChartService::chartServiceWithPublisher(
+        au.get(), "Seafarer RNC Update", std::string(ZQDshortNameSeafarerRNCUpdate), 5);
+    auto nzMariner = ZQHCRFChartService::chartServiceWithPublisher(
+        nz.get(), "NZMariner", std::string(ZQDshortNameNZMariner), 6);
+
+    gb->setChartServices({skipper, navigator});
+    au->setChartServices({seafarerChart, seafarerUpdate});
+    nz->setChartServices({nzMariner});
+    realPublishers_ = {gb, au, nz};
+    realChartServices_ = {skipper, navigator, seafarerChart, seafarerUpdate, nzMariner};
+  });
+}
+
+const std::vector<std::shared_ptr<ZQHCRFPublisher>>& ZQARCSController::publishers() {
+  buildTable_();
+  return realPublishers_;
+}
+
+const std::vector<std::shared_ptr<ZQHCRFChartService>>& ZQARCSController::chartServices() {
+  buildTable_();
+  return realChartServices_;
+}
+
+void ZQARCSController::setInstalledCharts(Charts charts) {
+  kh::willChangeValueForKey(*this, "installedCharts");
+  installedCharts_ = std::move(charts);
+  kh::didChangeValueForKey(*this, "installedCharts");
+}
+
+ZQARCSController::Charts ZQARCSController::chartsForPublisher(
+    const ZQHCRFPublisher* publisher) const {
+  Charts result;
+  if (!publisher) return result;
+  for (const auto& chart : installedCharts_)
+    if (chart && chart->publisher().get() == publisher) result.push_back(chart);
+  return result;
+}
+
+ZQARCSController::Charts ZQARCSController::chartsForChartService(
+    const ZQHCRFChartService* service) const {
+  Charts result;
+  if (!service) return result;
+  for (const auto& chart : installedCharts_)
+    if (chart && chart->chartService().get() == service) result.push_back(chart);
+  return result;
+}
+
+std::shared_ptr<ZQARCSChart> ZQARCSController::chartForChartNumber(
+    std::string_view number, const ZQHCRFChartService* service) const {
+  for (const auto& chart : installedCharts_)
+    if (chart && chart->chartService().get() == service && chart->chartNumber() == number)
+      return chart;
+  return nullptr;
+}
+
+std::optional<std::filesystem::path> ZQARCSController::pathOnCD(
+    const std::filesystem::path& cd, const std::vector<std::string>& components) const {
+  std::filesystem::path relative;
+  for (const std::string& component : components) {
+    if (!isSafeComponent(component)) return std::nullopt;
+    relative /= component;
+  }
+  if (relative.empty()) return cd;
+  return kh::findPathIgnoringCase(cd, relative);
+}
+
+std::optional<kh::Bytes> ZQARCSController::catalogueOfType(std::string_view type,
+                                                           const std::filesystem::path& cd) const {
+  const std::string file = type == ZQDPTR ? std::string(ZQDCHART) + "." + std::string(ZQDPTR)
+                                          : std::string(type) + "." + std::string(ZQDCAT);
+  auto path = pathOnCD(cd, {std::string(ZQDCHARTCAT), file});
+  if (!path || kh::fileTypeOf(*path) != kh::FileType::regular) return std::nullopt;
+  return kh::readFile(*path);
+}
+
+void ZQARCSController::getPublisher(std::shared_ptr<ZQHCRFPublisher>* publisher,
+                                    std::optional<std::string>* date,
+                                    const std::filesystem::path& cd) const {
+  if (publisher) publisher->reset();
+  if (date) date->reset();
+  auto path = pathOnCD(cd, {std::string(ZQDREADMECDV)});
+  if (!path || kh::fileTypeOf(*path) != kh::FileType::regular) return;
+  auto data = kh::readFile(*path);
+  if (!data) return;
+  auto country = kh::hcrfField(*data, 0, kCDVCountryWidth);
+  auto day = kh::hcrfField(*data, kCDVDateOffset, kCDVDateWidth);
+  if (!country || !day) return;  // shorter than 20 characters
+  if (publisher) *publisher = ZQHCRFPublisher::publisherWithCountryAbbreviation(*country);
+  if (date) *date = std::string(*day);
+}
+
+std::optional<std::filesystem::path> ZQARCSController::nzMarinerFolderHDTemp() {
+  auto nz = ZQHCRFPublisher::nZealand();
+  auto folder = nz ? nz->folderPathHD() : std::nullopt;
+  if (!folder) return std::nullopt;
+  return folder->parent_path() / "NZMarinerTemp";
+}
