@@ -16,18 +16,8 @@
 // The panel and publisher classes come with the chart model. Until their
 // headers are in the tree, panels convert nothing (every point lies off every
 // panel) and the title has no country.
-#if __has_include("charts/model/ZQARCSPanel.hpp")
 #include "charts/model/ZQARCSPanel.hpp"
-#define KH_HAVE_ARCS_PANEL 1
-#else
-#define KH_HAVE_ARCS_PANEL 0
-#endif
-#if __has_include("charts/model/ZQHCRFPublisher.hpp")
 #include "charts/model/ZQHCRFPublisher.hpp"
-#define KH_HAVE_HCRF_PUBLISHER 1
-#else
-#define KH_HAVE_HCRF_PUBLISHER 0
-#endif
 
 namespace {
 
@@ -76,7 +66,6 @@ inline std::shared_ptr<kh::BezierPath> sharedPath(const std::optional<kh::Bezier
   return path ? std::make_shared<kh::BezierPath>(*path) : nullptr;
 }
 
-#if KH_HAVE_ARCS_PANEL
 kh::Point convert(const ZQARCSPanel& panel, kh::Point point, int conversionType, int resolution) {
   return panel.convertPoint(point, conversionType, resolution);
 }
@@ -99,37 +88,9 @@ std::shared_ptr<kh::BezierPath> panelCircle(const ZQARCSPanel& panel, double rad
                                             kh::Point lonLat, int resolution) {
   return sharedPath(panel.bezierForRadius(radius, lonLat, resolution));
 }
-#else
-// TODO(platform): replace with ZQARCSPanel once the chart model's panel lands.
-kh::Point convert(const ZQARCSPanel&, kh::Point, int, int) {
-  return kOffPanelPoint;
-}
-bool panelHasBuiltInShifts(const ZQARCSPanel&) {
-  return false;
-}
-bool panelShiftKnown(const ZQARCSPanel&) {
-  return false;
-}
-double panelShiftMinsN(const ZQARCSPanel&) {
-  return 9999999.0;
-}
-double panelShiftMinsE(const ZQARCSPanel&) {
-  return 9999999.0;
-}
-bool panelBorderHRContains(const ZQARCSPanel&, kh::Point) {
-  return false;
-}
-std::shared_ptr<kh::BezierPath> panelCircle(const ZQARCSPanel&, double, kh::Point, int) {
-  return nullptr;
-}
-#endif
 
 std::string countryAbbreviationOf(const ZQARCSChart& chart) {
-#if KH_HAVE_HCRF_PUBLISHER
   if (chart.publisher()) return std::string(chart.publisher()->countryAbbreviation());
-#else
-  (void)chart;
-#endif
   return "";
 }
 
