@@ -1,11 +1,15 @@
 // AisTransformerInput.cpp: input and texts of the AIS display converters.
 #include "ais/AisTransformerInput.hpp"
 
-#include "ais/LookoutConstants.hpp"
 #include "platform/Numbers.hpp"
 #include "platform/StringTable.hpp"
 
 namespace kh {
+
+namespace {
+// The string table of the converters' texts.
+constexpr std::string_view kConverterStringTable = "AIS";
+}  // namespace
 
 std::optional<long long> aisIntegerFromValue(const Value& value) {
   if (value.isNumber()) return value.integerValue();
@@ -14,7 +18,7 @@ std::optional<long long> aisIntegerFromValue(const Value& value) {
 }
 
 std::string aisLocalizedText(std::string_view key) {
-  return localizedString(key, kAisStringTable);
+  return localizedString(key, kConverterStringTable);
 }
 
 std::string aisFormatInteger(std::string_view format, long long value) {

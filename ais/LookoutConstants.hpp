@@ -7,12 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace kh {
-
-/// The string table of every user-facing text of the library.
-inline constexpr std::string_view kAisStringTable = "AIS";
 
 inline constexpr std::uint32_t kAisHeadingNotAvailable = 511;  // true heading, whole degrees
 inline constexpr std::uint32_t kAisSpeedNotAvailable =

@@ -7,7 +7,8 @@
 namespace kh {
 
 AisBitWriter& AisBitWriter::add(std::uint32_t value, int bits) {
-  for (int i = bits - 1; i >= 0; --i) bits_.push_back(((value >> i) & 1u) != 0);
+  // Bits above the 32 of the value are zeros (a run of spare bits).
+  for (int i = bits - 1; i >= 0; --i) bits_.push_back(i < 32 && ((value >> i) & 1u) != 0);
   return *this;
 }
 

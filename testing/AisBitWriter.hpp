@@ -21,7 +21,7 @@ namespace kh {
 
 class AisBitWriter {
  public:
-  /// The low `bits` bits of the value (bits 0 to 32).
+  /// The low `bits` bits of the value; beyond 32 bits, leading zeros.
   AisBitWriter& add(std::uint32_t value, int bits);
   /// A two's-complement field of that width.
   AisBitWriter& addSigned(std::int32_t value, int bits);
