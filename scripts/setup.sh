@@ -46,4 +46,5 @@ kh_setup() {
   kh_install_locales
 }
 
-kh_jobs() { nproc 2>/dev/null || echo 4; }
+# Parallel jobs: every core, or KH_JOBS when set (for a shared machine).
+kh_jobs() { echo "${KH_JOBS:-$(nproc 2>/dev/null || echo 4)}"; }
