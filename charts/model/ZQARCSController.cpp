@@ -90,6 +90,15 @@ void ZQARCSController::setInstalledCharts(Charts charts) {
   kh::didChangeValueForKey(*this, "installedCharts");
 }
 
+void ZQARCSController::setExistOpenableCharts(bool value) {
+  kh::setAndNotify(*this, "existOpenableCharts", existOpenableCharts_, value);
+}
+
+kh::Value ZQARCSController::valueForKey(std::string_view key) const {
+  if (key == "existOpenableCharts") return kh::Value(existOpenableCharts_);
+  return Object::valueForKey(key);
+}
+
 ZQARCSController::Charts ZQARCSController::chartsForPublisher(
     const ZQHCRFPublisher* publisher) const {
   Charts result;

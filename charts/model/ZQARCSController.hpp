@@ -61,6 +61,10 @@ class ZQARCSController : public kh::Object {
   std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
                                                    const ZQHCRFChartService* service) const;
 
+  /// Whether any entry's status is at least 2241 (set by the status pass).
+  bool existOpenableCharts() const { return existOpenableCharts_; }
+  void setExistOpenableCharts(bool value);
+
   // --- Chart CDs ------------------------------------------------------------
   /// The existing path under the CD whose components match the given ones
   /// ignoring case, spelled as on the disc; nullopt when a component is
@@ -76,6 +80,8 @@ class ZQARCSController : public kh::Object {
                     const std::filesystem::path& cd) const;
   /// "NZMarinerTemp" in the folder that holds the NZ database folder.
   std::optional<std::filesystem::path> nzMarinerFolderHDTemp();
+
+  kh::Value valueForKey(std::string_view key) const override;
 
  protected:
   ZQARCSController();

@@ -58,6 +58,14 @@ TEST(ControllerCD, CataloguesAndReadme) {
   EXPECT_FALSE(publisher);
   EXPECT_FALSE(date);
   controller().getPublisher(nullptr, nullptr, cd.path());
+
+  // Every truncation of README.CDV: both or neither.
+  for (const kh::Bytes& prefix : fx::truncations(fx::writeReadmeCDV("GB", "CD 7", "20090305"))) {
+    fx::writeFileMakingFolders(cd.path() / "readme.cdv", prefix);
+    controller().getPublisher(&publisher, &date, cd.path());
+    EXPECT_EQ(date.has_value(), prefix.size() >= 20) << prefix.size();
+    EXPECT_EQ(publisher != nullptr, prefix.size() >= 20) << prefix.size();
+  }
 }
 
 TEST(ControllerCharts, LookupsByNumberAndService) {
