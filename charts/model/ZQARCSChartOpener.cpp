@@ -1,0 +1,421 @@
+// ZQARCSChartOpener.cpp: the opening sequence, the parallel tile decoder and
+// the lookups by position.
+#include "charts/model/ZQARCSChartOpener.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "charts/model/PortolanConstants.hpp"
+#include "charts/model/PortolanTileConstants.hpp"
+#include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSPanel.hpp"
+#include "charts/model/ZQARCSPanelReader.hpp"
+#include "charts/model/ZQARCSTile.hpp"
+#include "charts/model/ZQHCRFChartService.hpp"
+#include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/Log.hpp"
+#include "platform/UserDefaults.hpp"
+
+namespace {
+
+// The progress bar: 12 when the window shows, 78 shared among the HR tile
+// steps, 100 at the end.
+constexpr double kProgressShown = 12.0;
+constexpr double kProgressDecodeShare = 78.0;
+constexpr double kProgressDecoded = kProgressShown + kProgressDecodeShare;
+constexpr double kProgressDone = 100.0;
+
+// Tiles a thread claims at a time: large enough to keep the shared counter
+// cold, small enough to balance the last tiles among the threads.
+constexpr std::size_t kTilesPerClaim = 8;
+
+std::string format(const char* pattern, auto... args) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return buffer;
+}
+
+unsigned machineThreads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+// The modal session of one opening: ended on every way out once begun.
+class ModalSession {
+ public:
+  explicit ModalSession(ZQChartOpenerWindow* window) : window_(window) {}
+  ~ModalSession() { end(); }
+  ModalSession(const ModalSession&) = delete;
+  ModalSession& operator=(const ModalSession&) = delete;
+
+  void begin() {
+    running_ = true;
+    if (window_) window_->beginModalSession();
+  }
+  bool running() const { return running_; }
+  /// Runs the session once; false when it no longer continues (Cancel).
+  bool runOnce() { return window_ == nullptr || window_->runModalSessionOnce(); }
+  void end() {
+    if (!running_) return;
+    running_ = false;
+    if (window_) window_->endModalSession();
+  }
+
+ private:
+  ZQChartOpenerWindow* window_;
+  bool running_ = false;
+};
+
+}  // namespace
+
+ZQARCSChartOpener::ZQARCSChartOpener(ZQChartOpenerHost& host,
+                                     std::unique_ptr<ZQChartOpenerWindow> window,
+                                     AgreementMaker makeAgreement)
+    : host_(host),
+      window_(std::move(window)),
+      makeAgreement_(std::move(makeAgreement)),
+      decodeThreads_(machineThreads()) {
+  if (window_) window_->setCancelAction([this] { cancelOpening(); });
+}
+
+ZQARCSChartOpener::~ZQARCSChartOpener() {
+  if (window_) window_->setCancelAction({});
+}
+
+void ZQARCSChartOpener::cancelOpening(const void* /*sender*/) {
+  if (window_) window_->stopModal();
+}
+
+std::shared_ptr<ZQARCSChart> ZQARCSChartOpener::openHCRFChartNumber(
+    std::string_view number, const std::shared_ptr<ZQHCRFPublisher>& publisher,
+    const std::shared_ptr<ZQHCRFChartService>& chartService, std::int32_t resolution,
+    std::int32_t paletteType, std::int32_t lookupTableTypeForHighRes,
+    std::int32_t lookupTableTypeForLowRes) {
+  modal_ = false;
+  // 1. The entry.
+  std::shared_ptr<ZQARCSChart> entry = chartService
+                                           ? host_.chartForChartNumber(number, chartService.get())
+                                           : host_.chartForChartNumber(number, publisher.get());
+  if (!entry) {
+    host_.displayReason(202, number);  // not in the chart database
+    return nullptr;
+  }
+  // 2. May it be opened? (verifies the data on the first opening of a run)
+  const std::int32_t status = host_.statusWithVerification(*entry, true);
+  if (status < kh::kChartStatusOpenable) {
+    host_.displayReason(status, number);
+    return nullptr;
+  }
+  // 3. The publisher's terms; a refusal has spoken for itself.
+  if (!agreementController_ && makeAgreement_) agreementController_ = makeAgreement_();
+  if (!agreementController_ ||
+      !agreementController_->acceptAgreementForPublisher(entry->publisher()))
+    return nullptr;
+  // 4., 5. A fresh copy and its files.
+  std::shared_ptr<ZQARCSChart> chart = ZQARCSChart::chartWithChartKernel(*entry);
+  std::shared_ptr<ZQARCSRawChartData> data = host_.readDataForChart(*chart);
+  if (!data) return nullptr;
+  // 6. Panels.
+  auto panels = kh::panelsForChart(*chart, &data->pArray, &data->nArray, host_.chartCodeLookup());
+  if (!panels) {
+    host_.displayReason(kh::kReasonPanelDataFailed, number);
+    return nullptr;
+  }
+  chart->setPanels(*panels);
+  // 7. Outlines.
+  const bool hr = resolution == kh::kResolutionHigh || resolution == kh::kResolutionBoth;
+  const bool lr = resolution == kh::kResolutionLow || resolution == kh::kResolutionBoth;
+  if (hr) ZQARCSPanel::createBordersForPanels(&chart->panels(), kh::kResolutionHigh);
+  if (lr) ZQARCSPanel::createBordersForPanels(&chart->panels(), kh::kResolutionLow);
+  // 8. Palettes and packing-code tables.
+  auto tables = buildPalettesAndLookupTablesFromRawData(*data);
+  if (!tables) {
+    host_.displayReason(kh::kReasonColourDataFailed, number);
+    return nullptr;
+  }
+  // 9. HR tiles under the progress window.
+  modal_ = hr;
+  ModalSession session(window_.get());
+  std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> tilesHR, tilesLR;
+  if (hr) {
+    session.begin();
+    progress_ = kProgressShown;
+    if (window_) {
+      window_->setProgress(progress_);
+      window_->setChartNumber(chart->chartNumber());
+      window_->display();
+    }
+    session.runOnce();
+    if (!data->highResTileIndex) {
+      session.end();
+      host_.displayReason(kh::kReasonNoHighResIndex, number);
+      return nullptr;
+    }
+    const std::size_t tileCount = data->highResTileIndex->size();
+    std::size_t steps = 0;
+    const kh::TileProgress progress = [&](std::size_t) {
+      progress_ = kh::chartOpenerProgressAfterSteps(tileCount, ++steps);
+      if (window_) {
+        window_->setProgress(progress_);
+        window_->display();
+      }
+    };
+    tilesHR = generateChartTilesFromRawData(*data, ZQDCHR, *data->highResTileIndex, *tables,
+                                            paletteType, lookupTableTypeForHighRes,
+                                            chart->xTilesHR(), chart->yTilesHR(), progress);
+    if (!session.runOnce()) return nullptr;  // Cancel: no chart, no alert
+  }
+  // 10. LR tiles.
+  if (lr) {
+    if (!data->lowResTileIndex) {
+      session.end();
+      host_.displayReason(kh::kReasonNoLowResIndex, number);
+      return nullptr;
+    }
+    tilesLR = generateChartTilesFromRawData(*data, ZQDLOR, *data->lowResTileIndex, *tables,
+                                            paletteType, lookupTableTypeForLowRes,
+                                            chart->xTilesLR(), chart->yTilesLR());
+  }
+  // 11.
+  if (modal_) {
+    progress_ = kProgressDone;
+    if (window_) {
+      window_->setProgress(progress_);
+      window_->display();
+    }
+  }
+  // 12.
+  if (hr) {
+    if (!tilesHR) {
+      session.end();
+      host_.displayReason(kh::kReasonNoHighResTiles, number);
+      return nullptr;
+    }
+    chart->setTilesHR(std::move(*tilesHR));
+  }
+  if (lr) {
+    if (!tilesLR) {
+      session.end();
+      host_.displayReason(kh::kReasonNoLowResTiles, number);
+      return nullptr;
+    }
+    chart->setTilesLR(std::move(*tilesLR));
+  }
+  // 13.
+  if (!session.running()) return chart;
+  const bool continues = session.runOnce();
+  session.end();
+  if (!continues) return nullptr;
+  progress_ = 0.0;
+  if (window_) window_->setProgress(progress_);
+  return chart;
+}
+
+std::optional<ZQPaletteIndex> ZQARCSChartOpener::buildPalettesAndLookupTablesFromRawData(
+    const ZQARCSRawChartData& data) const {
+  return kh::buildPalettesAndLookupTablesFromRawData(data);
+}
+
+std::optional<ZQPalette> ZQARCSChartOpener::paletteFromPALData(std::span<const std::uint8_t> data,
+                                                               int offset, int nColours) const {
+  return kh::paletteFromPALData(data, offset, nColours);
+}
+
+std::optional<ZQPackingCodeTable> ZQARCSChartOpener::packingCodeLookupTableFromPALData(
+    std::span<const std::uint8_t> data, int offset) const {
+  return kh::packingCodeLookupTableFromPALData(data, offset);
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>>
+ZQARCSChartOpener::generateChartTilesFromRawData(
+    const ZQARCSRawChartData& data, std::string_view rasterKey,
+    const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, std::int32_t paletteType,
+    std::int32_t lookupTableType, std::int32_t xTiles, std::int32_t yTiles,
+    const kh::TileProgress& progress) const {
+  const kh::Bytes* raster = data.dataForKey(rasterKey);
+  if (raster == nullptr) {
+    kh::log(format("No %.*s data found", int(rasterKey.size()), rasterKey.data()));
+    return std::nullopt;
+  }
+  return kh::generateChartTilesParallel(*raster, tileIndex, colourLookupTables, paletteType,
+                                        lookupTableType, xTiles, yTiles, decodeThreads_, progress);
+}
+
+// --- Lookups by position ---------------------------------------------------------
+
+ZQSquareInfo ZQARCSChartOpener::tenDegreeSquareInfoAtLonLat(kh::Point lonLat) {
+  return squareInfoAtLonLat(lonLat, 10);
+}
+
+ZQSquareInfo ZQARCSChartOpener::oneDegreeSquareInfoAtLonLat(kh::Point lonLat) {
+  return squareInfoAtLonLat(lonLat, 1);
+}
+
+ZQSquareInfo ZQARCSChartOpener::squareInfoAtLonLat(kh::Point lonLat, int squareSize) {
+  return kh::squareInfoAtLonLat(lonLat, squareSize, host_.publishers());
+}
+
+std::vector<ZQCoverageRecord> ZQARCSChartOpener::panelsCoveringLonLat(kh::Point lonLat) {
+  bool warning = false;
+  auto result = coverage_.panelsCoveringLonLat(host_.installedCharts(), lonLat, &warning);
+  kh::storeRelatedChartsWarning(host_.defaults(), warning);
+  return result;
+}
+
+std::vector<ZQCoverageRecord> ZQARCSChartOpener::panelsCoveringLonLatsInArray(
+    const std::vector<kh::Point>& lonLats) {
+  bool warning = false;
+  auto result = coverage_.panelsCoveringLonLats(host_.installedCharts(), lonLats, &warning);
+  // The flag does not depend on the position: the last position's is this one.
+  if (!lonLats.empty()) kh::storeRelatedChartsWarning(host_.defaults(), warning);
+  return result;
+}
+
+namespace kh {
+
+double chartOpenerProgressAfterSteps(std::size_t tileCount, std::size_t steps) {
+  const std::size_t g = std::max<std::size_t>(1, tileCount / kTileProgressStep);
+  // Tile counts that are not a multiple of 200 (above 200) have more steps
+  // than g: the bar stops at 90 rather than running past 100.
+  return std::min(kProgressDecoded,
+                  kProgressShown + double(steps) * kProgressDecodeShare / double(g));
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParallel(
+    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles, unsigned threads, const TileProgress& progress) {
+  const std::size_t n = tileIndex.size();
+  if (threads <= 1 || n < kParallelDecodeMinTiles)
+    return generateChartTiles(raster, tileIndex, colourLookupTables, paletteType, lookupTableType,
+                              xTiles, yTiles, progress);
+
+  // The checks of the one-thread decoder, with its log lines, before a single
+  // image is allocated.
+  const ZQPalette* palette = paletteOfSubtype(colourLookupTables, paletteType);
+  const ZQPackingCodeTable* table = lookupTableOfSubtype(colourLookupTables, lookupTableType);
+  if (palette == nullptr || table == nullptr) {
+    log(
+        format("No palette of subtype %d or lookup table of subtype %d in the PAL file. "
+               "Returning nil.",
+               paletteType, lookupTableType));
+    return std::nullopt;
+  }
+  const std::uint64_t expected =
+      xTiles > 0 && yTiles > 0 ? std::uint64_t(xTiles) * std::uint64_t(yTiles) : 0;
+  if (expected == 0 || expected > kMaxTilesPerChart || n != expected) {
+    log(format("Tile index holds %zu tiles where the header gives %d x %d. Returning nil.", n,
+               int(xTiles), int(yTiles)));
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const ZQARCSTile* tile = tileIndex[i].get();
+    if (tile == nullptr || tile->xCoord() != std::int32_t(i % std::size_t(xTiles)) ||
+        tile->yCoord() != std::int32_t(i / std::size_t(xTiles))) {
+      log(format("Tile %zu of the index is not at its place in the %d x %d grid. Returning nil.", i,
+                 int(xTiles), int(yTiles)));
+      return std::nullopt;
+    }
+  }
+  const auto decoder = ZQTileDecoder::make(*palette, *table);
+  if (!decoder) return std::nullopt;
+
+  // Threads claim runs of tiles in increasing order. A failure at tile f
+  // stops further claims; every tile below f was claimed earlier and is
+  // finished, so the lowest failing tile is the one the one-thread decoder
+  // would have stopped at.
+  enum : int { kNoFailure = -1, kOutOfMemory = 99 };
+  std::vector<std::shared_ptr<const ZQARCSTileImage>> images(n);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<std::size_t> failedAt{n};
+  std::vector<int> results(n, kNoFailure);
+
+  auto noteFailure = [&](std::size_t i) {
+    std::size_t current = failedAt.load();
+    while (i < current && !failedAt.compare_exchange_weak(current, i)) {
+    }
+  };
+  // Decodes one claim; false when nothing was left to claim.
+  auto work = [&]() -> bool {
+    if (failedAt.load(std::memory_order_relaxed) < n) return false;
+    const std::size_t start = next.fetch_add(kTilesPerClaim, std::memory_order_relaxed);
+    if (start >= n) return false;
+    const std::size_t end = std::min(n, start + kTilesPerClaim);
+    for (std::size_t i = start; i < end; ++i) {
+      if (i > failedAt.load(std::memory_order_relaxed)) break;
+      try {
+        auto image = std::make_shared<ZQARCSTileImage>();
+        const ZQTileDecodeResult result =
+            decoder->decodeTile(raster, tileIndex[i]->offset(), image->pixels());
+        if (result != ZQTileDecodeResult::ok) {
+          results[i] = int(result);
+          noteFailure(i);
+          break;
+        }
+        images[i] = std::move(image);
+      } catch (const std::bad_alloc&) {
+        results[i] = kOutOfMemory;
+        noteFailure(i);
+        break;
+      }
+    }
+    done.fetch_add(end - start, std::memory_order_release);
+    return true;
+  };
+
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back([&] {
+        while (work()) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer threads; the calling thread decodes what is left
+    }
+  }
+  // The calling thread decodes too and reports each step of 200 tiles once
+  // the tiles before it are done.
+  std::size_t nextStep = 0;
+  auto report = [&](std::size_t finished) {
+    while (nextStep < n && nextStep <= finished) {
+      if (progress) progress(nextStep);
+      nextStep += kTileProgressStep;
+    }
+  };
+  report(0);
+  while (work()) report(done.load(std::memory_order_acquire));
+  for (std::thread& worker : workers) worker.join();
+
+  const std::size_t failed = failedAt.load();
+  if (failed < n) {
+    const ZQARCSTile& tile = *tileIndex[failed];
+    if (results[failed] == kOutOfMemory)
+      log(format("Not enough memory for tile %d,%d. Returning nil.", int(tile.xCoord()),
+                 int(tile.yCoord())));
+    else
+      log(format("Tile %d,%d at offset %d %s. Returning nil.", int(tile.xCoord()),
+                 int(tile.yCoord()), int(tile.offset()),
+                 results[failed] == int(ZQTileDecodeResult::badOffset)
+                     ? "lies outside the raster file"
+                     : "runs past the end of the raster file"));
+    return std::nullopt;
+  }
+  report(n);
+  const std::int32_t top = tileIndex.back()->yCoord();
+  for (std::size_t i = 0; i < n; ++i) {
+    tileIndex[i]->setImage(std::move(images[i]));
+    tileIndex[i]->setYCoord(top - tileIndex[i]->yCoord());
+  }
+  return tileIndex;
+}
+
+}  // namespace kh

@@ -1,0 +1,250 @@
+// Tests of the lookups by position: square names and corners, outlines across
+// the antimeridian, the ordering by scale, and the coverage index over
+// installed charts (status, plan records, ties, the most-positions variant,
+// rebuilt outlines).
+#include "charts/model/ZQChartLookup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
+#include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
+#include "platform/UserDefaults.hpp"
+
+namespace {
+
+constexpr float kDeg = 3600.0f;
+
+kh::Point deg(double lon, double lat) {
+  return {float(lon * 3600.0), float(lat * 3600.0)};
+}
+
+std::vector<kh::Point> box(double west, double south, double east, double north) {
+  return {deg(west, south), deg(west, north), deg(east, north), deg(east, south)};
+}
+
+std::shared_ptr<ZQARCSCatalogueEntry> record(const char* number, int scale,
+                                             std::vector<kh::Point> vertices) {
+  auto r = std::make_shared<ZQARCSCatalogueEntry>();
+  r->setChartNumber(number);
+  r->setSscale(scale);
+  r->setVertices(std::move(vertices));
+  return r;
+}
+
+std::shared_ptr<ZQARCSPlanCatalogueEntry> plan(const char* number, int scale,
+                                               std::vector<kh::Point> vertices) {
+  auto p = std::make_shared<ZQARCSPlanCatalogueEntry>();
+  p->setChartNumber(number);
+  p->setSscale(scale);
+  p->setVertices(std::move(vertices));
+  return p;
+}
+
+std::shared_ptr<ZQARCSChart> installed(std::shared_ptr<ZQARCSCatalogueEntry> r, int status = 2274) {
+  auto chart = std::make_shared<ZQARCSChart>();
+  chart->setChartNumber(r->chartNumber());
+  chart->setCatEntryCurrent(std::move(r));
+  chart->setStatus(status);
+  return chart;
+}
+
+std::vector<std::string> numbersAndScales(const std::vector<ZQCoverageRecord>& records) {
+  std::vector<std::string> out;
+  for (const auto& r : records)
+    out.push_back(r.chartNumber() + (r.plan ? "p" : "") + ":" + std::to_string(r.sscale()));
+  return out;
+}
+
+TEST(ChartLookup, SquareNamesAndCorners) {
+  struct Case {
+    const char* name;
+    kh::Point lonLat;
+    const char* file;
+    const char* quadrant;
+    int square;
+    std::vector<kh::Point> one, ten;
+  };
+  const Case cases[] = {
+      {"51.5N 1.2W",
+       deg(-1.2, 51.5),
+       "N50W000.PTR",
+       "NW",
+       11,
+       {deg(-1, 51), deg(-1, 52), deg(-2, 51)},
+       {deg(0, 50), deg(0, 60), deg(-10, 50)}},
+      {"5.5S 3.2E",
+       deg(3.2, -5.5),
+       "S00E000.PTR",
+       "SE",
+       53,
+       {deg(3, -5), deg(3, -6), deg(4, -5)},
+       {deg(0, 0), deg(0, -10), deg(10, 0)}},
+      {"41.3S 174.8E",
+       deg(174.8, -41.3),
+       "S40E170.PTR",
+       "SE",
+       14,
+       {deg(174, -41), deg(174, -42), deg(175, -41)},
+       {deg(170, -40), deg(170, -50), deg(180, -40)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kh::SquareNames names = kh::squareNamesAtLonLat(c.lonLat);
+    EXPECT_EQ(names.fileName, c.file);
+    EXPECT_EQ(names.quadrant, c.quadrant);
+    EXPECT_EQ(names.oneDegreeSquare, c.square);
+    EXPECT_EQ(kh::squareInfoAtLonLat(c.lonLat, 1, {}).squareVertices, c.one);
+    EXPECT_EQ(kh::squareInfoAtLonLat(c.lonLat, 10, {}).squareVertices, c.ten);
+  }
+  // Another size lists nothing, with the ten-degree corner.
+  const ZQSquareInfo other = kh::squareInfoAtLonLat(deg(-1.2, 51.5), 5, {});
+  EXPECT_TRUE(other.squareChartList.empty());
+  EXPECT_EQ(other.squareVertices.front(), deg(0, 50));
+  // A position that is no number gives square 0, never a wild conversion.
+  EXPECT_EQ(kh::squareNamesAtLonLat({NAN, NAN}).oneDegreeSquare, 0);
+}
+
+TEST(ChartLookup, OutlinesAcrossTheAntimeridian) {
+  const std::vector<kh::Point> across = {deg(179, 0), deg(179, 10), deg(-179, 10), deg(-179, 0)};
+  struct Case {
+    const char* name;
+    const char* number;
+    kh::Point position;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"179.5W 5N", "1000", deg(-179.5, 5), true},
+      {"179.5E 5N", "1000", deg(179.5, 5), true},
+      {"on 180", "1000", deg(180, 5), true},
+      {"178E outside", "1000", deg(178, 5), false},
+      {"0E the other way round", "1000", deg(0, 5), false},
+      {"north of it", "1000", deg(-179.5, 11), false},
+      {"chart 4000 is never taken across", "4000", deg(-179.5, 5), false},
+      {"chart 4000 spans the long way", "4000", deg(0, 5), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = record(c.number, 50000, across);
+    EXPECT_EQ(ZQLonLatIsOnPanel(c.position.x, c.position.y, *r), c.inside);
+    auto p = plan(c.number, 50000, across);
+    EXPECT_EQ(ZQLonLatIsOnPanel(c.position.x, c.position.y, *p), c.inside);
+  }
+  // Only consecutive vertices are looked at: the jump on the closing edge
+  // does not make the outline cross.
+  const std::vector<kh::Point> closing = {deg(-179, 0), deg(-179, 10), deg(1, 10), deg(179, 0)};
+  EXPECT_FALSE(kh::CoverageOutline(closing, "1000").crossesAntimeridian());
+  EXPECT_TRUE(kh::CoverageOutline(closing, "1000").contains(0, 5 * kDeg));
+}
+
+TEST(ChartLookup, OutlineEdgeCases) {
+  EXPECT_FALSE(ZQLonLatIsOnPanel(0, 0, *record("1", 1, {})));
+  EXPECT_FALSE(ZQLonLatIsOnPanel(0, 0, ZQCoverageRecord{}));
+  EXPECT_FALSE(ZQLonLatIsOnPanel(NAN, NAN, *record("1", 1, box(-1, -1, 1, 1))));
+  // Non-zero winding: the overlap of a self-overlapping outline is inside.
+  const std::vector<kh::Point> twice = {deg(0, 0), deg(2, 0), deg(2, 2), deg(0, 2),
+                                        deg(0, 0), deg(2, 0), deg(2, 2), deg(0, 2)};
+  EXPECT_TRUE(ZQLonLatIsOnPanel(1 * kDeg, 1 * kDeg, *record("1", 1, twice)));
+  // A concave outline: the notch is outside though inside the bounding box.
+  const std::vector<kh::Point> notch = {deg(0, 0), deg(0, 4), deg(4, 4), deg(4, 0),
+                                        deg(3, 0), deg(3, 3), deg(1, 3), deg(1, 0)};
+  EXPECT_FALSE(ZQLonLatIsOnPanel(2 * kDeg, 1 * kDeg, *record("1", 1, notch)));
+  EXPECT_TRUE(ZQLonLatIsOnPanel(2 * kDeg, 3.5f * kDeg, *record("1", 1, notch)));
+}
+
+TEST(ChartLookup, SortByScale) {
+  ZQCoverageRecord large{record("A", 10000, {}), nullptr};
+  ZQCoverageRecord small{record("B", 50000, {}), nullptr};
+  ZQCoverageRecord planOfSame{nullptr, plan("C", 10000, {})};
+  EXPECT_EQ(ZQSortByScale(large, small, nullptr), -1);
+  EXPECT_EQ(ZQSortByScale(small, large, nullptr), 1);
+  EXPECT_EQ(ZQSortByScale(large, planOfSame, nullptr), 0);
+}
+
+TEST(ChartLookup, CoveringAPositionKeepsOpenableChartsInScaleThenDatabaseOrder) {
+  auto withPlans = record("A", 50000, box(-2, 50, 0, 52));
+  withPlans->setPlanCatalogueEntries(
+      {plan("A", 12500, box(-1.5, 51, -1, 51.8)), plan("A", 10000, box(1, 1, 2, 2))});
+  kh::CoverageIndex::Charts charts = {
+      installed(withPlans),
+      installed(record("B", 50000, box(-3, 49, 1, 53))),         // same scale as A: after it
+      installed(record("C", 25000, box(-2, 51, -1, 52)), 2240),  // not openable
+      installed(record("D", 20000, box(-2, 51, -1, 52))),
+      installed(record("E", 200000, box(10, 10, 11, 11))),
+  };
+  kh::CoverageIndex index;
+  bool warning = false;
+  auto found = index.panelsCoveringLonLat(charts, deg(-1.2, 51.5), &warning);
+  EXPECT_EQ(numbersAndScales(found),
+            (std::vector<std::string>{"Ap:12500", "D:20000", "A:50000", "B:50000"}));
+  EXPECT_TRUE(warning);  // B, D and E have no plan records
+  // The same query gives the same list.
+  EXPECT_EQ(index.panelsCoveringLonLat(charts, deg(-1.2, 51.5), nullptr), found);
+
+  // Without the charts lacking plans, no warning is due.
+  kh::CoverageIndex::Charts onlyA = {charts[0], charts[2]};
+  index.panelsCoveringLonLat(onlyA, deg(-1.2, 51.5), &warning);
+  EXPECT_FALSE(warning);
+  // A chart without plan records contributes only its own record.
+  EXPECT_TRUE(index.panelsCoveringLonLat(charts, deg(50, 50), &warning).empty());
+}
+
+TEST(ChartLookup, CoveringMostPositions) {
+  auto a = installed(record("A", 50000, box(0, 0, 10, 10)));
+  auto b = installed(record("B", 20000, box(0, 0, 4, 4)));
+  auto c = installed(record("C", 10000, box(6, 6, 8, 8)));
+  const std::vector<kh::Point> route = {deg(2, 2), deg(7, 7)};
+  kh::CoverageIndex index;
+  EXPECT_EQ(numbersAndScales(index.panelsCoveringLonLats({a, b, c}, route, nullptr)),
+            std::vector<std::string>{"A:50000"});
+  // B grows to cover both: A and B, the larger scale first.
+  b->catEntryCurrent()->setVertices(box(0, 0, 8, 8));
+  EXPECT_EQ(numbersAndScales(index.panelsCoveringLonLats({a, b, c}, route, nullptr)),
+            (std::vector<std::string>{"B:20000", "A:50000"}));
+  EXPECT_TRUE(index.panelsCoveringLonLats({a, b, c}, {deg(50, 50)}, nullptr).empty());
+  EXPECT_TRUE(index.panelsCoveringLonLats({a, b, c}, {}, nullptr).empty());
+}
+
+TEST(ChartLookup, OutlinesAreRebuiltWhenARecordChanges) {
+  auto chart = installed(record("A", 50000, box(0, 0, 1, 1)));
+  kh::CoverageIndex index;
+  const kh::Point inNew = deg(5.5, 5.5);
+  EXPECT_TRUE(index.panelsCoveringLonLat({chart}, inNew, nullptr).empty());
+  // A new catalogue record for the entry.
+  chart->setCatEntryCurrent(record("A", 50000, box(5, 5, 6, 6)));
+  EXPECT_EQ(index.panelsCoveringLonLat({chart}, inNew, nullptr).size(), 1u);
+  // New plan records on the same record.
+  chart->catEntryCurrent()->setPlanCatalogueEntries({plan("A", 5000, box(5.2, 5.2, 5.8, 5.8))});
+  EXPECT_EQ(index.panelsCoveringLonLat({chart}, inNew, nullptr).size(), 2u);
+  // New vertices of a plan record.
+  chart->catEntryCurrent()->planCatalogueEntries()[0]->setVertices(box(5.6, 5.6, 5.8, 5.8));
+  EXPECT_EQ(index.panelsCoveringLonLat({chart}, inNew, nullptr).size(), 1u);
+  // Another entry in the same place of the list.
+  auto other = installed(record("B", 50000, box(0, 0, 1, 1)));
+  EXPECT_TRUE(index.panelsCoveringLonLat({other}, inNew, nullptr).empty());
+  // An entry without a record is looked past, with the warning.
+  auto bare = std::make_shared<ZQARCSChart>();
+  bare->setStatus(2274);
+  bool warning = false;
+  EXPECT_EQ(index.panelsCoveringLonLat({bare, chart}, inNew, &warning).size(), 1u);
+  EXPECT_TRUE(warning);
+}
+
+TEST(ChartLookup, WarningIsWrittenOnlyWhenItChanges) {
+  kh::UserDefaults defaults;
+  int writes = 0;
+  defaults.addObserver(std::string(ZQDshowRelatedChartsWarning),
+                       [&](const kh::Value&, const kh::Value&) { ++writes; });
+  kh::storeRelatedChartsWarning(defaults, true);
+  kh::storeRelatedChartsWarning(defaults, true);
+  EXPECT_TRUE(defaults.boolForKey(ZQDshowRelatedChartsWarning));
+  kh::storeRelatedChartsWarning(defaults, false);
+  kh::storeRelatedChartsWarning(defaults, false);
+  EXPECT_FALSE(defaults.persistentObjectForKey(ZQDshowRelatedChartsWarning).isNull());
+  EXPECT_FALSE(defaults.boolForKey(ZQDshowRelatedChartsWarning));
+  EXPECT_EQ(writes, 2);
+}
+
+}  // namespace
