@@ -1,0 +1,37 @@
+// Fuzz target for the HCRF text readers: the record walk, the HDR header,
+// CHART.CAT and PLAN.CAT records and CHART.PTR. The first input byte picks
+// the offset a catalogue record is read at; the rest is the file.
+#include <cstddef>
+#include <cstdint>
+
+#include "charts/model/HCRFRecords.hpp"
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
+#include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
+#include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/Log.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static kh::LogCapture* quiet = [] {
+    auto* capture = new kh::LogCapture();
+    capture->setEcho(false);
+    return capture;
+  }();
+  quiet->clear();
+  if (size == 0) return 0;
+  const std::int32_t offset = data[0];
+  const kh::Bytes bytes(data + 1, data + size);
+
+  for (std::int32_t start = 0; start <= static_cast<std::int32_t>(bytes.size());) {
+    const std::int32_t next = ZQOffsetToEOR(bytes, start);
+    if (next <= start) __builtin_trap();  // the walk must always advance
+    start = next;
+  }
+  ZQARCSChart chart;
+  ZQARCSChart::populateHeaderForChart(&chart, &bytes);
+  if (auto entry = ZQARCSCatalogueEntry::catalogueEntryAtPointer(offset, &bytes))
+    entry->createPlanCatalogueEntriesWithCatalogue(&bytes);
+  ZQARCSPlanCatalogueEntry::catalogueEntryAtPointer(offset, &bytes);
+  ZQHCRFPublisher::parseCataloguePointers(bytes);
+  return 0;
+}
