@@ -453,14 +453,16 @@ TileIndexes chartLikeTile(int tileX, int tileY, std::uint32_t seed) {
       if (z != zone[std::size_t(y * 129 + x + 1)] || z != zone[std::size_t((y + 1) * 129 + x)])
         c = 4;
       if (X % 1024 == 0 || Y % 1024 == 0) c = 5;
-      // A sounding: a 5 x 7 digit in some 48-pixel cells of open water.
+      // A sounding: a 5 x 7 digit in half of the 24-pixel cells of water.
       const std::uint32_t cell =
-          (std::uint32_t(X / 48) * 73856093u) ^ (std::uint32_t(Y / 48) * 19349663u) ^ seed;
-      const int cx = X % 48 - 20;
-      const int cy = Y % 48 - 20;
-      if (z <= 1 && cell % 5 == 0 && cx >= 0 && cx < 5 && cy >= 0 && cy < 7 &&
+          (std::uint32_t(X / 24) * 73856093u) ^ (std::uint32_t(Y / 24) * 19349663u) ^ seed;
+      const int cx = X % 24 - 10;
+      const int cy = Y % 24 - 10;
+      if (z <= 1 && cell % 2 == 0 && cx >= 0 && cx < 5 && cy >= 0 && cy < 7 &&
           ((cell >> (cx + 5 * (cy % 4))) & 1u))
         c = 4;
+      // Land is stippled, as printed land tints are.
+      if (c == 3 && Y % 3 == 0 && (X + Y / 3) % 4 == 0) c = 2;
       t[std::size_t(y * 128 + x)] = c;
     }
   }
