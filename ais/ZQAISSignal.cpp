@@ -1,0 +1,53 @@
+#include "ais/ZQAISSignal.hpp"
+
+#include <cstdio>
+
+#include "ais/Lookout.h"
+#include "ais/LookoutTargetConstants.hpp"
+#include "ais/ZQAISSender.hpp"
+#include "platform/RunLoop.hpp"
+#include "platform/StringTable.hpp"
+
+namespace {
+
+std::string nineDigits(std::uint32_t mmsi) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%09u", static_cast<unsigned>(mmsi));
+  return text;
+}
+
+}  // namespace
+
+ZQAISSignal::ZQAISSignal(const void* message, int type) {
+  std::string text;
+  if (message != nullptr && type == 14) {
+    const auto* m = static_cast<const AisMessage14*>(message);
+    signalType_ = kh::kAisSignalTypeBroadcast;
+    mmsiSender_ = nineDigits(m->mmsi);
+    mmsiRecipient_ = "Broadcast";
+    text = ZQAISSender::trimmedAISText(m->message);
+  } else if (message != nullptr && type == 12) {
+    const auto* m = static_cast<const AisMessage12*>(message);
+    signalType_ = kh::kAisSignalTypeAddressed;
+    mmsiSender_ = nineDigits(m->mmsi);
+    mmsiRecipient_ = nineDigits(m->destinationMmsi);
+    text = ZQAISSender::trimmedAISText(m->message);
+  }
+  signal_ = text.empty() ? kh::localizedString("[empty message]", kh::kAisStringTable) : text;
+  dateReceived_ = kh::RunLoop::main().now();
+  unread_ = true;
+}
+
+std::shared_ptr<ZQAISSignal> ZQAISSignal::signalWithAISMessage(const void* message, int type) {
+  return std::make_shared<ZQAISSignal>(message, type);
+}
+
+kh::Value ZQAISSignal::valueForKey(std::string_view key) const {
+  if (key == "signalType") return signalType_;
+  if (key == "mmsiSender") return mmsiSender_;
+  if (key == "mmsiRecipient") return mmsiRecipient_;
+  if (key == "signal") return signal_;
+  if (key == "dateReceived") return dateReceived_ ? kh::Value(*dateReceived_) : kh::Value();
+  if (key == "unread") return unread_;
+  return kh::Object::valueForKey(key);
+}
