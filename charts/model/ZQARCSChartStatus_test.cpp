@@ -1,0 +1,172 @@
+// Status codes of a generated database of every status, verification of the
+// charts' files, the Update-CD check and the chart manager's predicates.
+#include "charts/model/ZQARCSChartStatus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "charts/model/ChartDatabaseTestSupport.hpp"
+
+namespace {
+
+using kh::testing_support::ChartDatabaseTest;
+namespace fx = kh::fixtures;
+
+class ChartStatusTest : public ChartDatabaseTest {};
+
+TEST_F(ChartStatusTest, EveryStatusOfTheGeneratedDatabase) {
+  const auto fixture = fx::everyStatusDatabase();
+  write(fixture);
+  database.readInstalledCharts();
+  ASSERT_EQ(controller.installedCharts().size(), fixture.charts.size());
+  EXPECT_TRUE(database.existOpenableCharts());
+  for (const auto& c : fixture.charts) {
+    SCOPED_TRACE(c.name);
+    auto chart = entry(c.hdr.chartNumber);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->status(), c.expectedStatus);
+    const std::int32_t verified = ZQARCSChartStatus::statusWithVerification(*chart, true);
+    if (c.expectedVerifiedStatus == 0) {
+      EXPECT_EQ(verified, c.expectedStatus);
+      continue;
+    }
+    EXPECT_EQ(chart->verificationStatus(), c.expectedVerifiedStatus);
+    EXPECT_EQ(verified,
+              c.expectedVerifiedStatus == 500 ? c.expectedStatus : c.expectedVerifiedStatus);
+    // A failure replaces the status, so the chart can no longer be opened.
+    if (verified != c.expectedStatus) {
+      EXPECT_LT(verified, kh::kChartStatusOpenable);
+    }
+  }
+}
+
+TEST_F(ChartStatusTest, VerificationIsKeptForTheRun) {
+  auto written = write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  auto passed = entry("1101");
+  auto damaged = entry("1104");
+  ASSERT_EQ(ZQARCSChartStatus::statusWithVerification(*passed, true), 2274);
+  ASSERT_EQ(ZQARCSChartStatus::statusWithVerification(*damaged, true), 510);
+  // A passed chart is not verified again: losing its raster now changes nothing.
+  std::filesystem::remove(*passed->pathForFileWithExtension("CHR", nullptr));
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*passed, true), 2274);
+  // A failure shows with or without verification, and in the status pass.
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*damaged, false), 510);
+  database.checkStatusOfInstalledCharts();
+  EXPECT_EQ(damaged->status(), 510);
+}
+
+TEST_F(ChartStatusTest, StoredFailureAndCodesBelowOpenable) {
+  write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  auto current = entry("1003");
+  current->setVerificationStatus(512);
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*current, false), 512);
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*current, true), 512);
+  auto missing = entry("1001");
+  missing->setVerificationStatus(512);
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*missing, true), 2100);
+}
+
+TEST_F(ChartStatusTest, NZMarinerBeingInstalled) {
+  write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  auto chart = entry("NZ101");
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2199);
+  hooks->operation =
+      kh::ChartOperationInfo{kh::kOperationInstall, ZQHCRFChartService::nzMariner().get()};
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2198);
+  hooks->operation =
+      kh::ChartOperationInfo{kh::kOperationUpdate, ZQHCRFChartService::nzMariner().get()};
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2199);
+}
+
+TEST_F(ChartStatusTest, UnknownServiceAndNoService) {
+  auto written = write(fx::everyStatusDatabase());
+  auto gb = ZQHCRFPublisher::greatBritain();
+  auto unknown = ZQHCRFChartService::chartServiceWithPublisher(gb.get(), "Other", "Other", 7);
+  auto chart = std::make_shared<ZQARCSChart>();
+  chart->setChartNumber("3001");
+  chart->setPublisher(gb);
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2100);
+  chart->setChartService(unknown);
+  bool exists = false;
+  auto folder = chart->pathOnVolume(nullptr, &exists);
+  ASSERT_TRUE(folder);
+  std::filesystem::create_directories(*folder);
+  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, true), 2202);
+}
+
+TEST_F(ChartStatusTest, UpdateCDCheck) {
+  write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  auto chart = entry("1003");
+  // An Update CD whose catalogue records the chart's CRCs, then one that differs.
+  auto makeCD = [&](const std::string& name, std::uint32_t rasterXor) {
+    fx::ChartRecordFixture record;
+    record.chartNumber = "1003";
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", fx::chartFileChecksum("1003", "CHR") ^ rasterXor);
+    record.checksumRaster = text;
+    std::snprintf(text, sizeof text, "%08X", fx::chartFileChecksum("1003", "CHI"));
+    record.checksumIndex = text;
+    auto catalogue = fx::writeChartCatalogue({record}, 10);
+    const auto cd = root.path() / name;
+    fx::writeFileMakingFolders(cd / "CHARTCAT" / "CHART.CAT", catalogue.bytes);
+    fx::writeFileMakingFolders(cd / "CHARTCAT" / "CHART.PTR",
+                               fx::writeChartPointers({{"1003", catalogue.offsets[0]}}));
+    return cd;
+  };
+  hooks->cd = makeCD("cd-good", 0);
+  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  EXPECT_EQ(chart->verificationStatus(), 500);
+  hooks->cd = makeCD("cd-other", 0x10);
+  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  EXPECT_EQ(chart->verificationStatus(), 501);
+  hooks->cd.reset();
+  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  EXPECT_EQ(chart->verificationStatus(), 532);
+  ZQARCSChartStatus::verifyForOperationType(*chart, 7);
+  EXPECT_EQ(chart->verificationStatus(), 533);
+
+  std::int32_t error = -1;
+  auto empty = ZQARCSChartStatus::getChecksumsForChart(*chart, {}, 9, &error);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+  EXPECT_EQ(error, 0);
+}
+
+TEST(ChartStatusPredicates, Table) {
+  struct Case {
+    const char* name;
+    int service;
+    std::int32_t status;
+    bool installable, updateable, verifiable, removable;
+  };
+  const Case cases[] = {
+      {"not installed", 2, 2100, true, false, false, true},
+      {"NZ not installed", 6, 2199, false, false, false, false},
+      {"update service whatever the status", 3, 2100, true, true, false, true},
+      {"Seafarer update", 5, 2249, false, true, true, true},
+      {"unknown status 2240", 2, 2240, false, true, true, true},
+      {"up to date", 2, 2274, false, false, true, true},
+      {"should update", 4, 2269, false, true, true, true},
+      {"verification failure", 2, 510, false, true, true, true},
+      {"533 last failure", 2, 533, false, true, true, true},
+      {"500 verified", 2, 500, false, false, false, true},
+      {"update outcome", 2, 101, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQARCSChart chart;
+    chart.setChartService(ZQHCRFChartService::chartServiceWithIntID(c.service));
+    chart.setStatus(c.status);
+    EXPECT_EQ(ZQARCSChartStatus::isInstallable(chart), c.installable);
+    EXPECT_EQ(ZQARCSChartStatus::isUpdateable(chart), c.updateable);
+    EXPECT_EQ(ZQARCSChartStatus::isVerifiable(chart), c.verifiable);
+    EXPECT_EQ(ZQARCSChartStatus::isRemovable(chart), c.removable);
+  }
+}
+
+}  // namespace
