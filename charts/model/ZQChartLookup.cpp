@@ -227,6 +227,22 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
     entry.prepared.push_back(
         {ZQCoverageRecord{nullptr, plan}, CoverageOutline(plan->vertices(), plan->chartNumber())});
   }
+  entry.useBounds = true;
+  entry.minX = entry.minY = std::numeric_limits<double>::infinity();
+  entry.maxX = entry.maxY = -std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < entry.prepared.size(); ++k) {
+    if (k > 0 && !entry.hasPlans) break;
+    const CoverageOutline& outline = entry.prepared[k].outline;
+    if (outline.empty()) continue;
+    if (outline.crossesAntimeridian()) {
+      entry.useBounds = false;
+      break;
+    }
+    entry.minX = std::min(entry.minX, outline.minX());
+    entry.maxX = std::max(entry.maxX, outline.maxX());
+    entry.minY = std::min(entry.minY, outline.minY());
+    entry.maxY = std::max(entry.maxY, outline.maxY());
+  }
   return entry;
 }
 
@@ -239,6 +255,10 @@ void CoverageIndex::collect_(const Charts& installed, Point lonLat, bool* warnin
     if (chart == nullptr || chart->status() < kChartStatusOpenable) continue;
     const Entry& entry = entryFor_(i, *chart);
     if (!entry.hasPlans) warn = true;
+    const double x = lonLat.x, y = lonLat.y;
+    if (entry.useBounds &&
+        !(x >= entry.minX && x <= entry.maxX && y >= entry.minY && y <= entry.maxY))
+      continue;
     for (std::size_t k = 0; k < entry.prepared.size(); ++k) {
       // Without plan records only the chart's own record is looked at.
       if (k > 0 && !entry.hasPlans) break;

@@ -96,6 +96,13 @@ class CoverageOutline {
   CoverageOutline(const std::vector<Point>& vertices, std::string_view chartNumber);
   bool contains(float lon, float lat) const;
   bool crossesAntimeridian() const { return crossesAntimeridian_; }
+  bool empty() const { return polygon_.empty(); }
+  /// The bounding box (longitudes moved east for an outline across the
+  /// antimeridian); meaningless while empty.
+  double minX() const { return minX_; }
+  double maxX() const { return maxX_; }
+  double minY() const { return minY_; }
+  double maxY() const { return maxY_; }
 
  private:
   struct Vertex {
@@ -154,6 +161,12 @@ class CoverageIndex {
     std::size_t plansSize = 0;
     std::vector<std::pair<const void*, std::size_t>> planVertices;
     bool hasPlans = false;
+    // The union of the bounding boxes of the outlines looked at (the chart's
+    // record, and its plans when it has any), so most charts are passed over
+    // without touching their outlines; off for an outline across the
+    // antimeridian, whose box lies in moved longitudes.
+    bool useBounds = false;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
     std::vector<Prepared> prepared;  // the chart's record first, then its plans
   };
   struct Hit {
