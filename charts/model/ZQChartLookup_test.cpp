@@ -10,8 +10,11 @@
 
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
+#include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/UserDefaults.hpp"
+#include "testing/ChartTextFixtures.hpp"
 
 namespace {
 
@@ -105,6 +108,46 @@ TEST(ChartLookup, SquareNamesAndCorners) {
   EXPECT_EQ(other.squareVertices.front(), deg(0, 50));
   // A position that is no number gives square 0, never a wild conversion.
   EXPECT_EQ(kh::squareNamesAtLonLat({NAN, NAN}).oneDegreeSquare, 0);
+}
+
+TEST(ChartLookup, SquareChartListsComePublisherAfterPublisher) {
+  namespace fx = kh::fixtures;
+  fx::TemporaryFolder folder;
+  kh::UserDefaults defaults;
+  auto writePublisher = [&](const char* name, const char* country, const char* number) {
+    fx::ChartRecordFixture chart;
+    chart.country = country;
+    chart.chartNumber = number;
+    const fx::CatalogueFile catalogue = fx::writeChartCatalogue({chart}, 16);
+    const auto root = folder.path() / name;
+    fx::writeFileMakingFolders(root / "CHARTCAT" / "CHART.CAT", catalogue.bytes);
+    fx::SquareFixture square;
+    square.smallScaleOffsets = {catalogue.offsets[0]};
+    square.oneDegreeSquares = {{11, {catalogue.offsets[0]}}};
+    fx::writeFileMakingFolders(root / "CHARTCAT" / "NW" / "N50W000.PTR",
+                               fx::writeSquareFile(square));
+    return root.string();
+  };
+  defaults.setObject(kh::Value(writePublisher("gb", "GB", "1000")), "pathToARCSChartsFolder");
+  defaults.setObject(kh::Value(writePublisher("au", "AU", "AUS1")),
+                     "pathToSeafarerRNCChartsFolder");
+  ZQARCSController& controller = ZQARCSController::sharedARCSController();
+  controller.setDefaults_(&defaults);
+  for (const auto& publisher : controller.publishers()) publisher->nilOutCatalogues();
+  auto numbers = [](const ZQSquareInfo& info) {
+    std::vector<std::string> out;
+    for (const auto& r : info.squareChartList) out.push_back(r->chartNumber());
+    return out;
+  };
+  // One-degree square 11: its charts, then the ten-degree square's small-scale ones.
+  EXPECT_EQ(numbers(kh::squareInfoAtLonLat(deg(-1.2, 51.5), 1, controller.publishers())),
+            (std::vector<std::string>{"1000", "1000", "AUS1", "AUS1"}));
+  EXPECT_EQ(numbers(kh::squareInfoAtLonLat(deg(-1.2, 51.5), 10, controller.publishers())),
+            (std::vector<std::string>{"1000", "AUS1"}));
+  EXPECT_TRUE(kh::squareInfoAtLonLat(deg(1.2, 51.5), 1, controller.publishers())
+                  .squareChartList.empty());  // NE has no files
+  for (const auto& publisher : controller.publishers()) publisher->nilOutCatalogues();
+  controller.setDefaults_(nullptr);
 }
 
 TEST(ChartLookup, OutlinesAcrossTheAntimeridian) {
