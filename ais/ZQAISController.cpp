@@ -412,7 +412,9 @@ void ZQAISController::insertSender_(std::shared_ptr<ZQAISSender> sender, std::si
 void ZQAISController::appendSenderFromRadio_(std::shared_ptr<ZQAISSender> sender) {
   ZQAISSender* raw = sender.get();
   insertSender_(std::move(sender), senders_.size());
+  appendedFromRadio_ = raw;
   kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsNeedRebuilding, raw);
+  appendedFromRadio_ = nullptr;
 }
 
 long ZQAISController::indexOfSender_(const ZQAISSender* sender) const {
@@ -505,6 +507,22 @@ const char* ZQAISController::sightingKeyForClass_(ZQAISSender::SenderClass sende
   }
 }
 
+ZQAISController::RebuildState* ZQAISController::rebuildStateOf_(
+    ZQAISSender::SenderClass senderClass) {
+  switch (senderClass) {
+    case ZQAISSender::SenderClass::ship:
+      return &shipRebuild_;
+    case ZQAISSender::SenderClass::aidToNavigation:
+      return &aidRebuild_;
+    case ZQAISSender::SenderClass::searchAndRescueAircraft:
+      return &aircraftRebuild_;
+    case ZQAISSender::SenderClass::baseStation:
+      return &baseStationRebuild_;
+    default:
+      return nullptr;
+  }
+}
+
 kh::Array* ZQAISController::sightingArrayForSenderClass(ZQAISSender::SenderClass senderClass) {
   switch (senderClass) {
     case ZQAISSender::SenderClass::ship:
@@ -530,6 +548,16 @@ void ZQAISController::rebuildSightings(const kh::Notification& notification) {
   const ZQAISSender::SenderClass senderClass = sender->senderClass();
   kh::Array* list = sightingArrayForSenderClass(senderClass);
   if (list == nullptr) return;
+  RebuildState* state = rebuildStateOf_(senderClass);
+  // A new target without sightings, appended at the end of an unchanged list,
+  // leaves the rebuilt list as it is: spares a walk over every target for
+  // each station heard for the first time.
+  if (sender == appendedFromRadio_ && sender->sightings().empty() && state->asRebuilt &&
+      state->sightingsChanges == ZQAISSender::sightingsChangeCount()) {
+    kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsEdited,
+                                                                 notification.object);
+    return;
+  }
   const char* key = sightingKeyForClass_(senderClass);
   kh::willChangeValueForKey(*this, key);
   list->clear();
@@ -538,6 +566,8 @@ void ZQAISController::rebuildSightings(const kh::Notification& notification) {
     const kh::Array& sightings = each->sightings();
     list->insert(list->end(), sightings.begin(), sightings.end());
   }
+  state->asRebuilt = true;
+  state->sightingsChanges = ZQAISSender::sightingsChangeCount();
   kh::didChangeValueForKey(*this, key);
   kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsEdited,
                                                                notification.object);
@@ -643,6 +673,10 @@ void ZQAISController::saveSenders() {
 void ZQAISController::setSenders(std::vector<std::shared_ptr<ZQAISSender>> senders) {
   kh::setAndNotify(*this, "senders", senders_, std::move(senders));
   indexValid_ = false;
+  for (RebuildState* state :
+       {&shipRebuild_, &aidRebuild_, &aircraftRebuild_, &baseStationRebuild_}) {
+    state->asRebuilt = false;
+  }
 }
 
 void ZQAISController::setOwnVessel(std::shared_ptr<ZQAISSender> vessel) {
@@ -651,18 +685,22 @@ void ZQAISController::setOwnVessel(std::shared_ptr<ZQAISSender> vessel) {
 
 void ZQAISController::setShipSightings(kh::Array sightings) {
   kh::setAndNotify(*this, "shipSightings", shipSightings_, std::move(sightings));
+  shipRebuild_.asRebuilt = false;  // the application's own order, a sorted copy
 }
 
 void ZQAISController::setAidSightings(kh::Array sightings) {
   kh::setAndNotify(*this, "aidSightings", aidSightings_, std::move(sightings));
+  aidRebuild_.asRebuilt = false;  // the application's own order, a sorted copy
 }
 
 void ZQAISController::setAircraftSightings(kh::Array sightings) {
   kh::setAndNotify(*this, "aircraftSightings", aircraftSightings_, std::move(sightings));
+  aircraftRebuild_.asRebuilt = false;  // the application's own order, a sorted copy
 }
 
 void ZQAISController::setBaseStationSightings(kh::Array sightings) {
   kh::setAndNotify(*this, "baseStationSightings", baseStationSightings_, std::move(sightings));
+  baseStationRebuild_.asRebuilt = false;  // the application's own order, a sorted copy
 }
 
 void ZQAISController::setDatabaseURL(std::filesystem::path url) {

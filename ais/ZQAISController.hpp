@@ -116,6 +116,11 @@ class ZQAISController : public kh::Object {
   void rebuildIndex_() const;
   void keepUnreadableDatabaseAside_();
   static const char* sightingKeyForClass_(ZQAISSender::SenderClass senderClass);
+  struct RebuildState {
+    bool asRebuilt = true;               // the list is what a rebuild would make
+    std::uint64_t sightingsChanges = 0;  // ZQAISSender::sightingsChangeCount() then
+  };
+  RebuildState* rebuildStateOf_(ZQAISSender::SenderClass senderClass);
 
   std::vector<std::shared_ptr<ZQAISSender>> senders_;
   std::shared_ptr<ZQAISSender> ownVessel_;
@@ -134,6 +139,11 @@ class ZQAISController : public kh::Object {
   mutable std::unordered_map<std::string, ZQAISSender*> byMMSI_;
   mutable bool indexValid_ = false;
   mutable std::uint64_t indexMmsiChanges_ = 0;
+
+  // A target the radio has just appended, with no sightings: when nothing else
+  // changed since the last rebuild, its class's list is already as rebuilt.
+  const ZQAISSender* appendedFromRadio_ = nullptr;
+  RebuildState shipRebuild_, aidRebuild_, aircraftRebuild_, baseStationRebuild_;
 
   // The database file could not be read nor copied aside: never save over it.
   bool protectUnreadableDatabase_ = false;

@@ -344,6 +344,21 @@ TEST_F(Controller, SightingsAreRebuiltPerClass) {
   EXPECT_TRUE(ais.senders()[2]->sightings().empty());
   EXPECT_EQ(ais.shipSightings().size(), 8u);
 
+  // New stations leave the lists as rebuilt, unless something else changed them.
+  const kh::Value extra(kh::Dictionary{{"mmsiSender", ais.senders()[2]->mmsiSender()}});
+  ais.senders()[2]->setSightings({extra});
+  ais.decodeAISStuffInNMEAString(kh::syntheticPositionReports(1, 244000001)[0]);
+  ASSERT_EQ(ais.shipSightings().size(), 9u);
+  EXPECT_EQ(ais.shipSightings()[2], extra);
+  kh::Array reversed(ais.shipSightings().rbegin(), ais.shipSightings().rend());
+  ais.setShipSightings(reversed);  // the application's sorted copy
+  ais.decodeAISStuffInNMEAString(kh::syntheticPositionReports(1, 244000002)[0]);
+  EXPECT_EQ(ais.shipSightings()[2], extra);  // rebuilt in list order again
+  recorder.counts.clear();
+  ais.decodeAISStuffInNMEAString(kh::syntheticPositionReports(1, 244000003)[0]);
+  EXPECT_EQ(recorder.counts[std::string(ZQNAISSightingsEdited)], 1);
+  EXPECT_EQ(ais.shipSightings().size(), 9u);
+
   EXPECT_EQ(ais.sightingArrayForSenderClass(ZQAISSender::SenderClass::collider), nullptr);
   EXPECT_TRUE(log_.contains(
       "Attempted to get sighting array for AIS sender of unknown class. Returning nil."));

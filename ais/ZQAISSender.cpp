@@ -24,6 +24,7 @@ std::function<kh::UndoManager*()>& undoManagerSource() {
 }
 
 std::atomic<std::uint64_t> gMmsiChanges{0};
+std::atomic<std::uint64_t> gSightingsChanges{0};
 
 std::string aisText(std::string_view key) {
   return kh::localizedString(key, kh::kAisStringTable);
@@ -160,12 +161,14 @@ kh::Dictionary ZQAISSender::currentSighting() const {
 void ZQAISSender::recordSighting() {
   willChangeValueForKey(*this, "sightings");
   sightings_.emplace_back(currentSighting());
+  ++gSightingsChanges;
   didChangeValueForKey(*this, "sightings");
   kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsNeedRebuilding, this);
 }
 
 void ZQAISSender::setSightings(kh::Array sightings) {
   set_("sightings", sightings_, std::move(sightings));
+  ++gSightingsChanges;
 }
 
 void ZQAISSender::registerSightingsUndo_(std::function<void(ZQAISSender&)> action,
@@ -183,6 +186,7 @@ void ZQAISSender::insertObject(const kh::Value& sighting, long index) {
   if (index < 0 || index > static_cast<long>(sightings_.size())) return;
   willChangeValueForKey(*this, "sightings");
   sightings_.insert(sightings_.begin() + index, sighting);
+  ++gSightingsChanges;
   didChangeValueForKey(*this, "sightings");
   registerSightingsUndo_(
       [index, sighting](ZQAISSender& self) {
@@ -210,6 +214,7 @@ void ZQAISSender::removeObjectFromSightingsAtIndex(long index) {
   kh::Value removed = sightings_[index];
   willChangeValueForKey(*this, "sightings");
   sightings_.erase(sightings_.begin() + index);
+  ++gSightingsChanges;
   didChangeValueForKey(*this, "sightings");
   registerSightingsUndo_(
       [index, removed](ZQAISSender& self) {
@@ -304,6 +309,10 @@ void ZQAISSender::setMmsiSender(std::string mmsi) {
 
 std::uint64_t ZQAISSender::mmsiChangeCount() {
   return gMmsiChanges.load();
+}
+
+std::uint64_t ZQAISSender::sightingsChangeCount() {
+  return gSightingsChanges.load();
 }
 
 void ZQAISSender::setUndoManagerSource(std::function<kh::UndoManager*()> source) {

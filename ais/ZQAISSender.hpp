@@ -159,6 +159,9 @@ class ZQAISSender : public kh::Object {
   /// Counts every change of any target's mmsiSender (lets the controller keep
   /// its look-up by MMSI up to date).
   static std::uint64_t mmsiChangeCount();
+  /// Counts every change of any target's sightings (lets the controller know
+  /// whether its per-class lists may still be as last rebuilt).
+  static std::uint64_t sightingsChangeCount();
 
   // Conversions of raw radio units shared by the target classes.
   static double secondsOfArcFromRaw(std::int32_t raw) { return raw * 60.0 / 10000.0; }
