@@ -64,6 +64,7 @@ void ZQARCSChart::registerArchiveClasses_() {
 }
 
 const kh::AllowedClasses& ZQARCSChart::archiveClasses_() {
+  registerArchiveClasses_();  // a database may be decoded before any chart is made
   static const kh::AllowedClasses classes{"ZQARCSChart", "ZQARCSCatalogueEntry",
                                           "ZQARCSPlanCatalogueEntry"};
   return classes;

@@ -29,7 +29,11 @@ bool isSafeComponent(std::string_view component) {
 
 }  // namespace
 
-ZQARCSController::ZQARCSController() = default;
+ZQARCSController::ZQARCSController() {
+  // Chart-stub databases and service status files decode by these names.
+  ZQARCSChart::registerArchiveClasses_();
+  ZQHCRFChartService::registerArchiveClass_();
+}
 
 ZQARCSController& ZQARCSController::sharedARCSController() {
   // Never destroyed: other statics may still reach the table while exiting.
