@@ -6,6 +6,7 @@
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
+#include "charts/model/PortolanTileConstants.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
@@ -324,6 +325,35 @@ TEST_F(ChartTest, PanelLookups) {
   EXPECT_TRUE(capture_.contains("Attempted to access LR panel 7"));
   ZQARCSChart empty;
   EXPECT_EQ(empty.lonLatForXYHighRes({1, 1}, -1), kh::Point{});
+}
+
+TEST_F(ChartTest, SDDPointsAreScaledUpAndConvertedByPanelZero) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 26; ++i) texts.push_back(std::to_string(i == 0 ? 10.0 : 0.25 + i * 0.01));
+  auto makePanel = [&](double yPixels) {
+    auto panel = std::make_shared<ZQARCSPanel>();
+    panel->setPositionConversionCoefficients({texts, texts, texts, texts});
+    panel->setYPixelsHR(yPixels);
+    panel->setYPixelsLR(yPixels / 4);
+    panel->setHiLoScaleFactor(4);
+    return panel;
+  };
+  auto main = makePanel(5760);
+  auto plan = makePanel(2880);
+  ZQARCSChart chart;
+  chart.setPanels({main, plan});
+  chart.setSddOrigin({100, 4984});
+  chart.setSddScaleFactor(10);
+  const kh::Point inInset{112.5f, 4990.0f};
+  const kh::Point onMain{125.0f, 60.0f};  // (112.5 - 100) x 10, (4990 - 4984) x 10
+  const kh::Point expected =
+      main->convertPoint(onMain, kh::kConvertPixelToLocal, kh::kResolutionHigh);
+  EXPECT_NE(expected, kh::Point{});
+  EXPECT_EQ(chart.lonLatForXYHighRes(inInset, -1), expected);
+  EXPECT_EQ(chart.lonLatForXYHighRes(onMain, 1),
+            plan->convertPoint(onMain, kh::kConvertPixelToLocal, kh::kResolutionHigh));
+  EXPECT_EQ(chart.lonLatForXYLowRes(onMain, 0),
+            main->convertPoint(onMain, kh::kConvertPixelToLocal, kh::kResolutionLow));
 }
 
 TEST_F(ChartTest, FileLocationsOnACDIgnoreCaseAndOnDiskFollowTheService) {
