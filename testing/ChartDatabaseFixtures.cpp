@@ -225,12 +225,9 @@ std::vector<PublisherDatabaseFixture> standardPublishers() {
   nz.folderKey = "pathToNZMarinerChartsFolder";
   nz.licence = "NZMariner terms and conditions.\n";
   nz.codeTables = {
-      {"COUNTRY", {{"NZ", "New Zealand"}}},
-      {"UNIT", {{"M", "Metres"}}},
-      {"PROJCODE", {{"01", "Mercator"}}},
-      {"HORDAT", {{"NZG", "New Zealand Geodetic Datum 2000"}}},
-      {"VERDAT", {{"MLW", "Mean Low Water"}}},
-      {"NOTETYPE", {{"C1", "Caution (NZ)"}}},
+      {"COUNTRY", {{"NZ", "New Zealand"}}},    {"UNIT", {{"M", "Metres"}}},
+      {"PROJCODE", {{"01", "Mercator"}}},      {"HORDAT", {{"NZG", "NZ Geodetic Datum 2000"}}},
+      {"VERDAT", {{"MLW", "Mean Low Water"}}}, {"NOTETYPE", {{"C1", "Caution (NZ)"}}},
   };
   return {gb, au, nz};
 }
