@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -189,6 +191,39 @@ std::string_view unfinishedTail(std::string_view text) {
   const std::size_t star = tail.find('*');
   if (star != std::string_view::npos && tail.size() - star >= 3) return {};
   return tail;
+}
+
+// The targets complete before the point where an XML database was cut off
+// (a full disk, a copy broken off): the text up to the last target dictionary
+// closed directly inside the root list, with the list and the property list
+// closed after it. Nothing when no target is complete or that does not parse.
+std::optional<kh::Value> salvagedTargets(const kh::Bytes& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.find("<plist") == std::string_view::npos) return std::nullopt;
+  const std::size_t root = text.find("<array>");
+  if (root == std::string_view::npos) return std::nullopt;
+  int depth = 0;
+  std::size_t lastTargetEnd = std::string_view::npos;
+  for (std::size_t at = root; (at = text.find('<', at)) != std::string_view::npos;) {
+    const std::size_t close = text.find('>', at);
+    if (close == std::string_view::npos) break;
+    const std::string_view tag = text.substr(at + 1, close - at - 1);
+    if (tag == "array" || tag == "dict") {
+      ++depth;
+    } else if (tag == "/array" || tag == "/dict") {
+      --depth;
+      if (depth <= 0) break;
+      if (tag == "/dict" && depth == 1) lastTargetEnd = close + 1;
+    }
+    at = close + 1;
+  }
+  if (lastTargetEnd == std::string_view::npos) return std::nullopt;
+  std::string repaired(text.substr(0, lastTargetEnd));
+  repaired += "\n</array>\n</plist>\n";
+  std::optional<kh::Value> list = kh::readPropertyList(
+      std::span(reinterpret_cast<const std::uint8_t*>(repaired.data()), repaired.size()));
+  if (!list || !list->isArray()) return std::nullopt;
+  return list;
 }
 
 }  // namespace
@@ -599,12 +634,17 @@ void ZQAISController::readSenders() {
     return;
   }
   const std::string url = databaseURL_.string();
-  std::string error;
-  std::optional<kh::Value> plist = kh::readPropertyListFile(databaseURL_, &error);
+  std::optional<kh::Bytes> bytes = kh::readFile(databaseURL_);
+  std::optional<kh::Value> plist;
+  if (bytes) plist = kh::readPropertyList(*bytes);
   if (!plist || !plist->isArray()) {
     kh::log("Failed to create AIS sender array from URL: " + url);
-    if (kh::fileTypeOf(databaseURL_)) keepUnreadableDatabaseAside_();
-    return;
+    if (!bytes) return;
+    keepUnreadableDatabaseAside_();
+    plist = salvagedTargets(*bytes);
+    if (!plist) return;
+    kh::log("Reading the " + std::to_string(plist->count()) +
+            " AIS senders complete before the damage in " + url + ".");
   }
   for (const kh::Value& element : *plist->array()) {
     if (!element.isDictionary()) {

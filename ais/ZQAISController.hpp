@@ -18,6 +18,10 @@
 // The database file is an XML property list: a list of one dictionary per
 // target, "Class" ("Ship", "AidToNavigation", "BaseStation",
 // "SearchAndRescueAircraft") and the target's non-empty staticKeys values.
+// Reading checks every value's type and skips (and logs) what doesn't fit. A
+// file that can't be read is copied aside (AISDatabase.plist.unreadable)
+// before anything may replace it; the targets complete before the point where
+// an XML file was cut off are still read.
 //
 // Example:
 //   ZQAISController ais(passageData / "AISDatabase.plist");   // reads the file

@@ -446,27 +446,38 @@ TEST_F(Controller, AnUnreadableFileIsKeptAside) {
     ais.saveSenders();
   }
   const std::string whole = *kh::readTextFile(database_);
+  // Cut inside the fifth target (the base station, after four ships).
+  std::size_t fifth = 0;
+  for (int n = 0; n < 5; ++n) fifth = whole.find("<key>Class</key>", fifth + 1);
+  ASSERT_NE(fifth, std::string::npos);
   struct Case {
     const char* name;
     std::string contents;
+    std::size_t salvaged;
   };
   const Case cases[] = {
-      {"truncated", whole.substr(0, whole.size() / 2)},
-      {"not a list", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>"},
-      {"not a property list", "AIS"},
+      {"truncated in the fifth target", whole.substr(0, fifth + 30), 4},
+      {"truncated in the first target", whole.substr(0, whole.find("<key>Class</key>") + 30), 0},
+      {"not a list", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>", 0},
+      {"not a property list", "AIS", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "AISDatabase.plist.unreadable");
     ASSERT_TRUE(kh::writeFileAtomically(database_, c.contents));
     ZQAISController ais(database_);
-    EXPECT_EQ(ais.countOfSenders(), 0u);
+    EXPECT_EQ(ais.countOfSenders(), c.salvaged);
+    if (c.salvaged > 0) {
+      EXPECT_EQ(ais.senders()[0]->mmsiSender(), "371798000");
+    }
     EXPECT_EQ(kh::readTextFile(dir_ / "AISDatabase.plist.unreadable"), c.contents);
-    ais.saveSenders();  // nothing to save: the damaged file stays
-    EXPECT_EQ(kh::readTextFile(database_), c.contents);
-    ais.decodeAISStuffInNMEAString(kh::realAisTraffic()[0].sentences[0]);
-    ais.saveSenders();  // a copy is kept aside, so the new targets may be saved
-    EXPECT_EQ(kh::readPropertyListFile(database_)->count(), 1u);
+    ais.saveSenders();
+    if (c.salvaged == 0) {
+      EXPECT_EQ(kh::readTextFile(database_), c.contents);  // nothing to save
+    }
+    ais.decodeAISStuffInNMEAString(kh::realAisTraffic()[4].sentences[0]);
+    ais.saveSenders();  // a copy is kept aside, so the targets may be saved
+    EXPECT_EQ(kh::readPropertyListFile(database_)->count(), c.salvaged + 1);
     EXPECT_EQ(kh::readTextFile(dir_ / "AISDatabase.plist.unreadable"), c.contents);
   }
   // A second damaged file does not replace the first one kept aside.

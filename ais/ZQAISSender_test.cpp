@@ -404,8 +404,8 @@ TEST_F(Targets, DerivedTextsAnnounceTheirSourceChanges) {
       {"localizedPositionAccuracy", [&] { ship->setPositionAccuracy(0); }, kh::Value("Low (>10m)")},
       {"localizedPositionFixingDeviceType", [&] { ship->setPositionFixingDeviceType(8); },
        kh::Value("Galileo")},
-      {"localizedETA", [&] { ship->setEstimatedTimeOfArrival(gmt(2026, 7, 4, 9, 30)); },
-       kh::Value(" 4 Jul 2026 09:30")},
+      {"localizedETA", [&] { ship->setEstimatedTimeOfArrival(gmt(2026, 7, 14, 9, 30)); },
+       kh::Value("14 Jul 2026 09:30")},
       {"localizedCountry", [&] { ship->setMmsiSender("244123456"); }, kh::Value("Netherlands")},
   };
   for (const Case& c : cases) {
