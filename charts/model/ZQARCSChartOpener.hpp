@@ -92,14 +92,16 @@ class ZQARCSChartOpener {
   using AgreementMaker = std::function<std::unique_ptr<ZQChartAgreement>()>;
 
   /// `window` may be null (no progress is shown; a session always continues).
-  /// The agreement controller is made by `makeAgreement` on first need.
+  /// The agreement controller is made by `makeAgreement` on first need and
+  /// kept; without one (no maker, or it made none) no chart opens.
   ZQARCSChartOpener(ZQChartOpenerHost& host, std::unique_ptr<ZQChartOpenerWindow> window,
                     AgreementMaker makeAgreement);
   ~ZQARCSChartOpener();
   ZQARCSChartOpener(const ZQARCSChartOpener&) = delete;
   ZQARCSChartOpener& operator=(const ZQARCSChartOpener&) = delete;
 
-  /// Opens the chart: resolution 1 LR only, 2 HR only, 3 both; the palette
+  /// Opens the chart: resolution 1 LR only, 2 HR only, 3 both (any other
+  /// builds the panels and no tiles); the palette
   /// subtype and the packing-code table subtypes for HR and LR. Null when it
   /// could not be opened (the user has been told, except after declined
   /// terms or Cancel).
@@ -146,7 +148,7 @@ class ZQARCSChartOpener {
   ZQChartAgreement* agreementController() const { return agreementController_.get(); }
   /// Whether the progress window runs for the current (or last) opening.
   bool modal() const { return modal_; }
-  ZQChartOpenerWindow* window() const { return window_.get(); }
+  ZQChartOpenerWindow* progressWindow_() const { return window_.get(); }
   /// Threads decoding a large raster (default: the machine's cores; 1 decodes
   /// on the main thread alone).
   void setDecodeThreadCount_(unsigned count) { decodeThreads_ = count == 0 ? 1 : count; }
