@@ -106,6 +106,11 @@ class Controller : public ::testing::Test {
 TEST_F(Controller, ResultCodes) {
   const std::string position = kh::realAisTraffic()[0].sentences[0];
   const std::string other = kh::realAisTraffic()[1].sentences[0];
+  // Type 2 (a class A report on an assigned schedule) is laid out as type 1.
+  kh::AisBitWriter w2;
+  w2.add(2, 6).add(0, 2).add(235009802, 30).add(0, 4).addSigned(0, 8).add(55, 10).add(1, 1);
+  w2.addSigned(-600000, 28).addSigned(30000000, 27).add(900, 12).add(90, 9).add(30, 6);
+  w2.add(0, 4).add(0, 1).add(0, 1).add(0, 2).add(0, 3).add(0, 14);
   struct Case {
     const char* name;
     std::string text;
@@ -122,6 +127,7 @@ TEST_F(Controller, ResultCodes) {
        kh::kAisChunkNoMessage, 0},
       {"one message", position + "\r\n", kh::kAisChunkHandled, 1},
       {"two messages in one chunk", position + "\r\n" + other + "\r\n", kh::kAisChunkHandled, 2},
+      {"type 2", w2.sentences()[0], kh::kAisChunkHandled, 1},
       {"type 27 makes nothing", kh::nmeaWithChecksum("!AIVDM,1,1,,A,K8VSqb9LdU28WP8p,0"),
        kh::kAisChunkHandled, 0},
       {"a payload refused by its decoder", kh::nmeaWithChecksum("!AIVDM,1,1,,A,15RTgt0PAso,0"),
