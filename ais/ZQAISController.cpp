@@ -652,7 +652,13 @@ void ZQAISController::readSenders() {
               plistTypeName(element) + "). Skipping.");
       continue;
     }
-    const std::string* className = element[kh::kAisDatabaseClassKey].string();
+    const kh::Value& classValue = element[kh::kAisDatabaseClassKey];
+    const std::string* className = classValue.string();
+    if (className == nullptr && !classValue.isNull()) {
+      kh::log("Class of AIS sender in array from URL: " + url + " is not a string (is a " +
+              plistTypeName(classValue) + "). Skipping.");
+      continue;
+    }
     if (className == nullptr || !isFileClassName(*className)) continue;
     std::shared_ptr<ZQAISSender> sender = senderOfFileClass(*className, element);
     if (!sender) {

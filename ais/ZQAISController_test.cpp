@@ -442,6 +442,7 @@ TEST_F(Controller, MistypedEntriesAreSkipped) {
                             " is not an NSDictionary (is a string). Skipping."));
   EXPECT_TRUE(log_.contains("Could not create Ship from NSDictionary. Skipping."));
   EXPECT_TRUE(log_.contains("antennaDistFromBow"));
+  EXPECT_TRUE(log_.contains("is not a string (is a integer). Skipping."));
   EXPECT_FALSE(fs::exists(dir_ / "AISDatabase.plist.unreadable"));
 }
 
