@@ -1,15 +1,12 @@
 // AisTransformerInput.cpp: input and texts of the AIS display converters.
 #include "ais/AisTransformerInput.hpp"
 
+#include "ais/LookoutConstants.hpp"
+
 #include "platform/Numbers.hpp"
 #include "platform/StringTable.hpp"
 
 namespace kh {
-
-namespace {
-// The string table of the converters' texts.
-constexpr std::string_view kConverterStringTable = "AIS";
-}  // namespace
 
 std::optional<long long> aisIntegerFromValue(const Value& value) {
   if (value.isNumber()) return value.integerValue();
@@ -18,7 +15,7 @@ std::optional<long long> aisIntegerFromValue(const Value& value) {
 }
 
 std::string aisLocalizedText(std::string_view key) {
-  return localizedString(key, kConverterStringTable);
+  return localizedString(key, kAisStringTable);
 }
 
 std::string aisFormatInteger(std::string_view format, long long value) {

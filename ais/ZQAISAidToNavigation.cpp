@@ -1,7 +1,7 @@
 #include "ais/ZQAISAidToNavigation.hpp"
 
 #include "ais/Lookout.h"
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAtoNTypeVT.hpp"
 #include "platform/StringTable.hpp"
 

@@ -1,7 +1,7 @@
 #include "ais/ZQAISBaseStation.hpp"
 
 #include "ais/Lookout.h"
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "platform/Dates.hpp"
 #include "platform/StringTable.hpp"
 

@@ -1,7 +1,7 @@
 #include "ais/ZQAISCollider.hpp"
 
 #include "ais/Lookout.h"
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "platform/StringTable.hpp"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "ais/LookoutConstants.hpp"
-#include "ais/LookoutTargetConstants.hpp"
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISBaseStation.hpp"
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"

@@ -10,7 +10,7 @@
 // sentences are still coming are kept and completed by the next chunk.
 //
 // It talks back only through notifications on the default centre
-// (ais/LookoutTargetConstants.hpp): ZQNAISSenderAdded, ZQNAISSenderUpdated,
+// (ais/LookoutConstants.hpp): ZQNAISSenderAdded, ZQNAISSenderUpdated,
 // ZQNAISSignalReceived, ZQNAISSightingsNeedRebuilding, ZQNAISSightingsEdited.
 // Targets that the radio creates or updates register no undo action; the
 // user's own additions and deletions of targets are undoable.

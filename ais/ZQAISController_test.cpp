@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISShip.hpp"
 #include "ais/ZQAISSignal.hpp"

@@ -2,7 +2,6 @@
 
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
-#include "ais/LookoutTargetConstants.hpp"
 #include "platform/StringTable.hpp"
 
 const std::vector<std::string>& ZQAISSearchAndRescueAircraft::sightingKeys() const {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ais/Lookout.h"
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISCountryVT.hpp"
 #include "ais/ZQAISPositionAccuracyVT.hpp"
 #include "ais/ZQAISPositionFixingDeviceTypeVT.hpp"

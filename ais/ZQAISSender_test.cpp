@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISBaseStation.hpp"
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"

@@ -5,7 +5,6 @@
 
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
-#include "ais/LookoutTargetConstants.hpp"
 #include "ais/ZQAISNavigationStatusVT.hpp"
 #include "ais/ZQAISRateOfTurnVT.hpp"
 #include "ais/ZQAISShipTypeVT.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ais/Lookout.h"
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISSender.hpp"
 #include "platform/RunLoop.hpp"
 #include "platform/StringTable.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ais/LookoutTargetConstants.hpp"
+#include "ais/LookoutConstants.hpp"
 #include "platform/VirtualClock.hpp"
 #include "testing/AisBitWriter.hpp"
 #include "testing/AisFeeds.hpp"
