@@ -17,19 +17,13 @@
 #include <optional>
 #include <vector>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/Value.hpp"
 
 class ZQARCSChart;
 class ZQHCRFChartService;
 
 namespace kh {
-
-/// Operation types of the chart manager (ZQHCRFOperation type).
-inline constexpr std::int32_t kOperationInstall = 2;
-inline constexpr std::int32_t kOperationUpdate = 3;
-inline constexpr std::int32_t kOperationVerify = 4;
-inline constexpr std::int32_t kOperationRemove = 5;
-inline constexpr std::int32_t kOperationUpdateCatalogue = 6;
 
 /// What the status code needs of the chart manager's current operation.
 struct ChartOperationInfo {

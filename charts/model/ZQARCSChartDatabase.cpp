@@ -456,17 +456,15 @@ std::shared_ptr<const ZQARCSChartCodes> ZQARCSChartDatabase::chartCodes() const 
 // --- Status ----------------------------------------------------------------------------
 
 void ZQARCSChartDatabase::checkStatusOfInstalledCharts() {
-  setExistOpenableCharts(
-      ZQARCSChartStatus::checkStatusOfInstalledCharts(controller_.installedCharts()));
+  controller_.checkStatusOfInstalledCharts();
+}
+
+bool ZQARCSChartDatabase::existOpenableCharts() const {
+  return controller_.existOpenableCharts();
 }
 
 void ZQARCSChartDatabase::setExistOpenableCharts(bool value) {
-  kh::setAndNotify(*this, "existOpenableCharts", existOpenableCharts_, value);
-}
-
-kh::Value ZQARCSChartDatabase::valueForKey(std::string_view key) const {
-  if (key == "existOpenableCharts") return existOpenableCharts_;
-  return kh::Object::valueForKey(key);
+  controller_.setExistOpenableCharts(value);
 }
 
 // --- Lookups ---------------------------------------------------------------------------

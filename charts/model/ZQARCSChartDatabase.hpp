@@ -105,12 +105,11 @@ class ZQARCSChartDatabase : public kh::Object {
   std::shared_ptr<const ZQARCSChartCodes> chartCodes() const;
 
   // --- Status -------------------------------------------------------------------
-  /// Stores every entry's status (no verification), sets existOpenableCharts.
+  /// Stores every entry's status (no verification), sets the controller's
+  /// existOpenableCharts (observable there).
   void checkStatusOfInstalledCharts();
-  bool existOpenableCharts() const { return existOpenableCharts_; }
-  /// Observable under "existOpenableCharts".
+  bool existOpenableCharts() const;
   void setExistOpenableCharts(bool value);
-  kh::Value valueForKey(std::string_view key) const override;
 
   // --- Lookups --------------------------------------------------------------
   /// The entry to open for a number (publisher may be null): the only
@@ -139,7 +138,6 @@ class ZQARCSChartDatabase : public kh::Object {
   kh::AlertPresenter* alerts_ = nullptr;
   std::shared_ptr<kh::DatabaseChooser> chooser_;
   std::function<void()> terminate_;
-  bool existOpenableCharts_ = false;
   bool statusFilesRead_ = false;
   std::set<const ZQHCRFChartService*> unreadableStubs_;
   std::set<const ZQHCRFChartService*> unreadableStatus_;

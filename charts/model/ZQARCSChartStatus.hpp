@@ -26,49 +26,10 @@
 #include <memory>
 #include <vector>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/Value.hpp"
 
 class ZQARCSChart;
-
-namespace kh {
-
-// Status codes computed from an entry (see the table above).
-inline constexpr std::int32_t kChartStatusOnDisk = 2200;  // before the service rules
-inline constexpr std::int32_t kChartStatusNZInstalling = 2198;
-inline constexpr std::int32_t kChartStatusNZNotInstalled = 2199;
-inline constexpr std::int32_t kChartStatusUnknownService = 2202;
-inline constexpr std::int32_t kChartStatusCurrencyBase = 2230;  // + nmStatus
-inline constexpr std::int32_t kChartStatusUpdateService = 2249;
-inline constexpr std::int32_t kChartStatusNZShouldUpdate = 2260;
-inline constexpr std::int32_t kChartStatusUpToDate = 2274;
-inline constexpr std::int32_t kChartStatusNZUpToDate = 2279;
-
-// nmStatus results (added to 2230).
-inline constexpr std::int32_t kNMStatusCatalogueLater = 24;   // 2254
-inline constexpr std::int32_t kNMStatusNoCatalogue = 27;      // 2257
-inline constexpr std::int32_t kNMStatusChartLater = 28;       // 2258
-inline constexpr std::int32_t kNMStatusNewEdition = 29;       // 2259
-inline constexpr std::int32_t kNMStatusNotInCatalogue = 42;   // 2272
-inline constexpr std::int32_t kNMStatusCurrent = 44;          // 2274
-inline constexpr std::int32_t kNMStatusCatalogueAtBase = 46;  // 2276
-
-// Verification.
-inline constexpr std::int32_t kVerificationPassed = 500;
-inline constexpr std::int32_t kVerificationFailureFirst = 501;
-inline constexpr std::int32_t kVerificationFailureLast = 533;
-inline constexpr std::int32_t kVerificationErrorBase = 530;  // + gathering error
-inline constexpr std::int32_t kChecksumErrorNoUpdateCDRecord = 2;
-inline constexpr std::int32_t kChecksumErrorUnknownOperation = 3;
-
-// Keys of a verification item (one per file).
-inline constexpr std::string_view kItemDataType = "dataType";
-inline constexpr std::string_view kItemTestData = "testData";
-inline constexpr std::string_view kItemCorrectCRCAsString = "correctCRCAsString";
-inline constexpr std::string_view kItemCorrectCRCBinary = "correctCRCBinary";
-inline constexpr std::string_view kItemAppendedCRC = "appendedCRC";
-inline constexpr std::string_view kItemCalculatedCRC = "calculatedCRC";
-
-}  // namespace kh
 
 /// The status and verification methods of a chart database entry.
 struct ZQARCSChartStatus {

@@ -1,15 +1,28 @@
 // ZQARCSController.cpp: the publisher and service table, the installed
-// charts and their lookups, and paths and catalogues on a chart CD.
+// charts and their lookups, paths and catalogues on a chart CD, and the
+// hand-over of the database and chart-file work.
 #include "charts/model/ZQARCSController.hpp"
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
+#include "charts/model/PortolanValueTransformers.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSChartCodes.hpp"
+#include "charts/model/ZQARCSChartDatabase.hpp"
+#include "charts/model/ZQARCSChartStatus.hpp"
+#include "charts/model/ZQARCSControllerOpenerHost.hpp"
+#include "charts/model/ZQARCSStatusTextTransformer.hpp"
+#include "charts/model/ZQCRC32.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/AlertPresenter.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Observable.hpp"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,9 +30,6 @@ namespace {
 constexpr std::size_t kCDVCountryWidth = 2;
 constexpr std::size_t kCDVDateOffset = 12;
 constexpr std::size_t kCDVDateWidth = 8;
-
-// The agreement status a publisher starts with: GB's terms count as accepted.
-constexpr std::int32_t kAgreementAccepted = 2;
 
 bool isSafeComponent(std::string_view component) {
   return !component.empty() && component != "." && component != ".." &&
@@ -33,12 +43,110 @@ ZQARCSController::ZQARCSController() {
   // Chart-stub databases and service status files decode by these names.
   ZQARCSChart::registerArchiveClasses_();
   ZQHCRFChartService::registerArchiveClass_();
+  kh::registerPortolanValueTransformers();
+  kh::registerSupportAddressDefault(defaults());
 }
 
 ZQARCSController& ZQARCSController::sharedARCSController() {
   // Never destroyed: other statics may still reach the table while exiting.
+  // Creating it cannot fail: no file is read until the database is.
   static ZQARCSController* shared = new ZQARCSController();
   return *shared;
+}
+
+long ZQARCSController::systemVersion() {
+  utsname name{};
+  if (::uname(&name) != 0) return 0;
+  int parts[3] = {0, 0, 0};
+  const char* p = name.release;
+  for (int& part : parts) {
+    while (*p >= '0' && *p <= '9') part = std::min(part * 10 + (*p++ - '0'), 99);
+    if (*p != '.') break;
+    ++p;
+  }
+  auto bcd = [](int value) { return (value / 10) * 16 + value % 10; };
+  return (bcd(parts[0]) << 8) | (std::min(parts[1], 9) << 4) | std::min(parts[2], 9);
+}
+
+// --- The chart database ----------------------------------------------------------
+
+void ZQARCSController::readInstalledCharts() {
+  ZQARCSChartDatabase::shared().readInstalledCharts();
+}
+bool ZQARCSController::saveInstalledCharts() {
+  return ZQARCSChartDatabase::shared().saveInstalledCharts();
+}
+void ZQARCSController::readChartServicesStatus() {
+  ZQARCSChartDatabase::shared().readChartServicesStatus();
+}
+void ZQARCSController::saveChartServicesStatus() {
+  ZQARCSChartDatabase::shared().saveChartServicesStatus();
+}
+void ZQARCSController::cleanUp() {
+  ZQARCSChartDatabase::shared().cleanUp();
+}
+bool ZQARCSController::locatePublisherFolders() {
+  return ZQARCSChartDatabase::shared().locatePublisherFolders();
+}
+void ZQARCSController::updatePre16FolderHierarchyForPublisher(ZQHCRFPublisher& publisher) {
+  ZQARCSChartDatabase::shared().updatePre16FolderHierarchyForPublisher(publisher);
+}
+bool ZQARCSController::createChartCodeDictionary() {
+  return ZQARCSChartDatabase::shared().createChartCodeDictionary();
+}
+std::shared_ptr<const ZQARCSChartCodes> ZQARCSController::chartCodes() const {
+  return ZQARCSChartDatabase::shared().chartCodes();
+}
+bool ZQARCSController::hasChartCodes() const {
+  return chartCodes() != nullptr;
+}
+
+void ZQARCSController::checkStatusOfInstalledCharts() {
+  setExistOpenableCharts(ZQARCSChartStatus::checkStatusOfInstalledCharts(installedCharts_));
+}
+
+std::optional<std::vector<kh::Dictionary>> ZQARCSController::getChecksumsForChart(
+    const ZQARCSChart& chart, std::vector<kh::Dictionary> items, std::int32_t operationType,
+    std::int32_t* errorCode) const {
+  return ZQARCSChartStatus::getChecksumsForChart(chart, std::move(items), operationType, errorCode);
+}
+
+std::shared_ptr<ZQARCSChart> ZQARCSController::chartForChartNumber(
+    std::string_view number, const ZQHCRFPublisher* publisher) const {
+  return ZQARCSChartDatabase::shared().chartForChartNumber(number, publisher);
+}
+
+std::optional<ZQARCSController::ChartsByName> ZQARCSController::dictionaryByServiceOfChartsInArray(
+    const Charts& charts) const {
+  return ZQARCSChartDatabase::dictionaryByServiceOfChartsInArray(charts);
+}
+
+std::optional<ZQARCSController::ChartsByName>
+ZQARCSController::dictionaryByPublisherOfChartsInArray(const Charts& charts) const {
+  return ZQARCSChartDatabase::dictionaryByPublisherOfChartsInArray(charts);
+}
+
+// --- Opening a chart's files ---------------------------------------------------------
+
+std::shared_ptr<ZQARCSRawChartData> ZQARCSController::readDataForChart(const ZQARCSChart& chart) {
+  return kh::readDataForChart(*this, chart);
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> ZQARCSController::indexTiles(
+    const ZQARCSRawChartData& data, std::string_view key) const {
+  return kh::indexTiles(data, key);
+}
+
+std::optional<ZQPaletteIndex> ZQARCSController::indexPALRecords(const kh::Bytes* data) const {
+  return kh::indexPALRecords(data);
+}
+
+std::uint32_t ZQARCSController::calculateChecksumForData(std::span<const std::uint8_t> data) const {
+  return kh::calculateChecksumForData(data);
+}
+
+void ZQARCSController::displayReason(int reason, std::string_view chartNumber) {
+  kh::defaultAlertPresenter().runModal(kh::alertForNotOpeningChart(reason, chartNumber));
 }
 
 kh::UserDefaults& ZQARCSController::defaults() const {
@@ -57,7 +165,7 @@ void ZQARCSController::buildTable_() {
         {}, 2, std::string(ZQDAU), "Seafarer RNC", std::string(ZQDpathToSeafarerRNCChartsFolder));
     auto nz = ZQHCRFPublisher::publisherWithChartServices(
         {}, 3, std::string(ZQDNZ), "NZMariner", std::string(ZQDpathToNZMarinerChartsFolder));
-    gb->setAgreementStatus(kAgreementAccepted);
+    gb->setAgreementStatus(kh::kAgreementAccepted);  // GB's terms are never shown
 
     auto skipper = ZQHCRFChartService::chartServiceWithPublisher(
         gb.get(), "ARCS Skipper", std::string(ZQDshortNameARCSSkipper), 2);

@@ -4,10 +4,11 @@
 // database entries), and finds files on a chart CD whatever the case of their
 // names.
 //
-// This file holds the controller's first duties: the table, the installed
-// charts with their lookups by publisher and service, and the paths and
-// catalogues on a CD. Reading and writing the chart database, the code tables
-// and the value converters are added to the same class later.
+// Creating it registers Portolan's eight value converters and the support
+// address setting. Reading, saving and searching the chart database, the
+// code tables and the status pass are the work of ZQARCSChartDatabase, and
+// reading an opening chart's files that of ZQARCSChartData; the controller's
+// methods of the same names hand over to them.
 //
 // Example:
 //   ZQARCSController& controller = ZQARCSController::sharedARCSController();
@@ -16,22 +17,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "charts/model/ZQARCSChartData.hpp"
 #include "platform/Object.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/Value.hpp"
 
 class ZQARCSChart;
+class ZQARCSChartCodes;
 class ZQHCRFChartService;
 class ZQHCRFPublisher;
 
-class ZQARCSController : public kh::Object {
+class ZQARCSController : public kh::Object, public ZQChartDataHost {
  public:
   using Charts = std::vector<std::shared_ptr<ZQARCSChart>>;
 
@@ -44,6 +49,36 @@ class ZQARCSController : public kh::Object {
   kh::UserDefaults& defaults() const;
   /// Points the controller at other defaults (tests); null restores the standard.
   void setDefaults_(kh::UserDefaults* defaults);
+  /// The operating system's version, one BCD digit pair for the major number
+  /// and one digit each for minor and patch (6.1.8 is 0x0618; parts above 9
+  /// count as 9).
+  static long systemVersion();
+
+  // --- The chart database -----------------------------------------------------
+  /// Reads the whole database behind the wait panel; once per run.
+  void readInstalledCharts();
+  /// Writes every service's stub file, activeCountries and the status files;
+  /// false when a stub file could not be written.
+  bool saveInstalledCharts();
+  void readChartServicesStatus();
+  void saveChartServicesStatus();
+  /// Saves the service status files (at quit and at sleep).
+  void cleanUp();
+  /// False when the user chose to quit.
+  bool locatePublisherFolders();
+  void updatePre16FolderHierarchyForPublisher(ZQHCRFPublisher& publisher);
+  /// Builds the code tables and replaces them whole; any thread.
+  bool createChartCodeDictionary() override;
+  /// The code tables, null until built; any thread.
+  std::shared_ptr<const ZQARCSChartCodes> chartCodes() const;
+  bool hasChartCodes() const override;
+  /// Stores every entry's status (no verification) and sets existOpenableCharts.
+  void checkStatusOfInstalledCharts();
+  /// The verification items with their checksums, or nullopt with the error.
+  std::optional<std::vector<kh::Dictionary>> getChecksumsForChart(const ZQARCSChart& chart,
+                                                                  std::vector<kh::Dictionary> items,
+                                                                  std::int32_t operationType,
+                                                                  std::int32_t* errorCode) const;
 
   /// GB, AU, NZ.
   const std::vector<std::shared_ptr<ZQHCRFPublisher>>& publishers();
@@ -60,6 +95,26 @@ class ZQARCSController : public kh::Object {
   /// The first entry with that number and service, whatever its status.
   std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
                                                    const ZQHCRFChartService* service) const;
+  /// The entry to open for the number (publisher may be null): see
+  /// ZQARCSChartDatabase::chartForChartNumber.
+  std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
+                                                   const ZQHCRFPublisher* publisher) const;
+  using ChartsByName = std::map<std::string, Charts>;
+  /// Service short name -> those of the charts; nullopt when empty.
+  std::optional<ChartsByName> dictionaryByServiceOfChartsInArray(const Charts& charts) const;
+  /// Country abbreviation -> those of the charts; nullopt when empty.
+  std::optional<ChartsByName> dictionaryByPublisherOfChartsInArray(const Charts& charts) const;
+
+  // --- Opening a chart's files ------------------------------------------------
+  /// The chart's files read into memory with their indexes; null after the
+  /// reason was shown.
+  std::shared_ptr<ZQARCSRawChartData> readDataForChart(const ZQARCSChart& chart);
+  std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> indexTiles(const ZQARCSRawChartData& data,
+                                                                     std::string_view key) const;
+  std::optional<ZQPaletteIndex> indexPALRecords(const kh::Bytes* data) const;
+  std::uint32_t calculateChecksumForData(std::span<const std::uint8_t> data) const;
+  /// The alert "Could not open chart <number>" with the reason's text.
+  void displayReason(int reason, std::string_view chartNumber) override;
 
   /// Whether any entry's status is at least 2241 (set by the status pass).
   bool existOpenableCharts() const { return existOpenableCharts_; }

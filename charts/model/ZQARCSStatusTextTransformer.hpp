@@ -17,16 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/ValueTransformer.hpp"
 
 namespace kh {
 class UserDefaults;
 
-/// The user-defaults key of the maker's support address, which messages that
-/// ask the user to get in touch show.
-inline constexpr std::string_view kSupportAddressKey = "supportAddress";
-/// Its registered value.
-inline constexpr std::string_view kDefaultSupportAddress = "support@keelhaven.org";
 /// The address the defaults hold (the registered value when none is set).
 std::string supportAddress(const UserDefaults& defaults);
 /// Registers kDefaultSupportAddress under the key, unless a value is registered.

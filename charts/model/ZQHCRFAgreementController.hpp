@@ -19,18 +19,10 @@
 #include <memory>
 #include <string>
 
+#include "charts/model/PortolanConstants.hpp"
+
 namespace kh {
 class AlertPresenter;
-
-/// The window tag of the accept button; any other ends as a decline.
-inline constexpr int kAgreementAcceptTag = 1;
-inline constexpr int kAgreementDeclineTag = 0;
-
-// agreementStatus of a publisher.
-inline constexpr std::int32_t kAgreementNotShown = 0;
-inline constexpr std::int32_t kAgreementFileMissing = 1;
-inline constexpr std::int32_t kAgreementAccepted = 2;
-inline constexpr std::int32_t kAgreementDeclined = 3;
 
 /// The terms window.
 class AgreementWindow {
