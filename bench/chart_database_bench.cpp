@@ -1,0 +1,75 @@
+// chart_database_bench.cpp: reading, rebuilding and re-statusing a generated
+// chart database of 5000 charts across the three publishers (ARCS Skipper,
+// Seafarer RNC Chart and NZMariner, with their disk catalogues).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "charts/model/PortolanConstants.hpp"
+#include "charts/model/ZQARCSChartDatabase.hpp"
+#include "charts/model/ZQARCSController.hpp"
+#include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/Log.hpp"
+#include "platform/UserDefaults.hpp"
+#include "testing/ChartDatabaseFixtures.hpp"
+
+namespace {
+
+constexpr int kCharts = 5000;
+
+struct Database {
+  kh::fixtures::TemporaryFolder root;
+  kh::UserDefaults defaults;
+  kh::LogCapture quiet;
+  Database() {
+    quiet.setEcho(false);
+    auto written =
+        kh::fixtures::writeChartDatabase(kh::fixtures::largeChartDatabase(kCharts), root.path());
+    kh::Array active;
+    for (const auto& [key, folder] : written.folderKeys) defaults.setObject(kh::Value(folder), key);
+    for (const auto& [country, folder] : written.publisherFolders) active.emplace_back(country);
+    defaults.setObject(kh::Value(std::move(active)), ZQDactiveCountries);
+    ZQARCSController::sharedARCSController().setDefaults_(&defaults);
+  }
+};
+
+Database& database() {
+  static Database* db = new Database();
+  return *db;
+}
+
+void read(bool rebuild) {
+  auto& controller = ZQARCSController::sharedARCSController();
+  database().defaults.setBool(!rebuild, ZQDchartStubsOK);
+  for (const auto& publisher : controller.publishers()) publisher->nilOutCatalogues();
+  ZQARCSChartDatabase::shared().resetForNewRun_();
+  controller.readInstalledCharts();
+  database().quiet.clear();
+}
+
+void BM_ReadChartDatabase(benchmark::State& state) {
+  database();
+  for (auto _ : state) read(false);
+  state.counters["charts"] =
+      static_cast<double>(ZQARCSController::sharedARCSController().installedCharts().size());
+}
+BENCHMARK(BM_ReadChartDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildChartDatabase(benchmark::State& state) {
+  database();
+  for (auto _ : state) read(true);
+}
+BENCHMARK(BM_RebuildChartDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_StatusPass(benchmark::State& state) {
+  database();
+  read(false);
+  auto& controller = ZQARCSController::sharedARCSController();
+  for (auto _ : state) controller.checkStatusOfInstalledCharts();
+  state.counters["openable"] = controller.existOpenableCharts() ? 1 : 0;
+}
+BENCHMARK(BM_StatusPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
