@@ -9,6 +9,8 @@
 #include "charts/model/ZQWaitPanelC.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
+#include "platform/Observable.hpp"
+#include "platform/ValueTransformer.hpp"
 
 namespace {
 
@@ -299,6 +301,29 @@ TEST_F(ChartDatabaseReadTest, StatusFilesAreSavedOnlyAfterTheyWereRead) {
   EXPECT_FALSE(ZQHCRFChartService::arcsSkipper()->inUse());
   // A service folder that does not exist gets no status file.
   EXPECT_FALSE(fs::exists(written.publisherFolders["GB"] / "Nothing"));
+}
+
+TEST_F(ChartDatabaseReadTest, TheControllerHandsOverToTheDatabase) {
+  for (const char* name :
+       {"ZQARCSStatusTextTransformer", "ZQHCRFStatusImageVT", "ZQARCSStatusCanOpenTransformer",
+        "ZQHCRFChartServiceStatusVT", "ZQHCRFOperationStatusVT", "ZQARCSDateTransformer",
+        "ZQARCSNMTransformer", "ZQARCSCatalogueDateVT"})
+    EXPECT_TRUE(kh::ValueTransformer::valueTransformerForName(name)) << name;
+  write(fx::everyStatusDatabase());
+  std::vector<bool> seen;
+  auto token = kh::addObserver(
+      controller, "existOpenableCharts", this,
+      [&](const kh::Change& change) { seen.push_back(change.newValue.boolValue()); });
+  controller.readInstalledCharts();
+  kh::removeObserver(token);
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  EXPECT_EQ(controller.chartForChartNumber("1003", static_cast<const ZQHCRFPublisher*>(nullptr)),
+            entry("1003"));
+  EXPECT_FALSE(controller.hasChartCodes());
+  EXPECT_TRUE(controller.createChartCodeDictionary());
+  EXPECT_EQ(controller.chartCodes(), database.chartCodes());
+  EXPECT_TRUE(controller.saveInstalledCharts());
+  EXPECT_GT(ZQARCSController::systemVersion(), 0);
 }
 
 class ChooseEntryTest : public ChartDatabaseTest {

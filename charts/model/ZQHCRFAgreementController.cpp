@@ -106,6 +106,6 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
           "you do in fact want to use these charts, please quit and relaunch Keelhaven and accept "
           "the terms and conditions next time they are presented.",
           brand),
-      .buttons = {"OK"}});
+      .buttons = {kh::localizedString("OK")}});
   return false;
 }
