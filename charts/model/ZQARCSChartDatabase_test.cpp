@@ -326,6 +326,21 @@ TEST_F(ChartDatabaseReadTest, TheControllerHandsOverToTheDatabase) {
   EXPECT_GT(ZQARCSController::systemVersion(), 0);
 }
 
+TEST_F(ChartDatabaseReadTest, AnUnreadableStatusFileIsKept) {
+  auto written = write(fx::everyStatusDatabase());
+  const std::filesystem::path status = written.serviceFolders[3] / "ChartServiceStatus";
+  const kh::Bytes damaged = fx::bytesOf("not an archive");
+  fx::writeFileMakingFolders(status, damaged);
+  kh::LogCapture log;
+  log.setEcho(false);
+  database.readInstalledCharts();
+  EXPECT_TRUE(ZQHCRFChartService::arcsNavigator()->show());  // keeps its flags
+  EXPECT_TRUE(entry("2001"));
+  database.cleanUp();
+  EXPECT_EQ(kh::readFile(status), damaged);
+  EXPECT_TRUE(fs::exists(written.serviceFolders[2] / "ChartServiceStatus"));
+}
+
 class ChooseEntryTest : public ChartDatabaseTest {
  protected:
   std::shared_ptr<ZQARCSChart> make(std::shared_ptr<ZQHCRFChartService> service,
