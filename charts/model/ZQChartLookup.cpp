@@ -246,19 +246,27 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
   return entry;
 }
 
-void CoverageIndex::collect_(const Charts& installed, Point lonLat, bool* warning,
-                             std::vector<Hit>& hits) {
+bool CoverageIndex::refresh_(const Charts& installed) {
   bool warn = false;
   if (entries_.size() > installed.size()) entries_.resize(installed.size());
+  bounds_.assign(installed.size(), Bounds{});
   for (std::size_t i = 0; i < installed.size(); ++i) {
     const ZQARCSChart* chart = installed[i].get();
     if (chart == nullptr || chart->status() < kChartStatusOpenable) continue;
     const Entry& entry = entryFor_(i, *chart);
     if (!entry.hasPlans) warn = true;
-    const double x = lonLat.x, y = lonLat.y;
-    if (entry.useBounds &&
-        !(x >= entry.minX && x <= entry.maxX && y >= entry.minY && y <= entry.maxY))
-      continue;
+    bounds_[i] = {entry.minX, entry.maxX, entry.minY, entry.maxY, true, entry.useBounds};
+  }
+  return warn;
+}
+
+void CoverageIndex::scan_(Point lonLat, std::vector<Hit>& hits) const {
+  const double x = lonLat.x, y = lonLat.y;
+  for (std::size_t i = 0; i < bounds_.size(); ++i) {
+    const Bounds& b = bounds_[i];
+    if (!b.openable) continue;
+    if (b.useBounds && !(x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY)) continue;
+    const Entry& entry = entries_[i];
     for (std::size_t k = 0; k < entry.prepared.size(); ++k) {
       // Without plan records only the chart's own record is looked at.
       if (k > 0 && !entry.hasPlans) break;
@@ -266,7 +274,6 @@ void CoverageIndex::collect_(const Charts& installed, Point lonLat, bool* warnin
         hits.push_back({&entry.prepared[k].record, i, k});
     }
   }
-  if (warning) *warning = warn;
 }
 
 std::vector<ZQCoverageRecord> CoverageIndex::sorted_(std::vector<Hit>& hits) {
@@ -283,8 +290,10 @@ std::vector<ZQCoverageRecord> CoverageIndex::sorted_(std::vector<Hit>& hits) {
 
 std::vector<ZQCoverageRecord> CoverageIndex::panelsCoveringLonLat(const Charts& installed,
                                                                   Point lonLat, bool* warning) {
+  const bool warn = refresh_(installed);
+  if (warning) *warning = warn;
   std::vector<Hit> hits;
-  collect_(installed, lonLat, warning, hits);
+  scan_(lonLat, hits);
   return sorted_(hits);
 }
 
@@ -293,10 +302,14 @@ std::vector<ZQCoverageRecord> CoverageIndex::panelsCoveringLonLats(
   // Count, for each record, the positions it covers; the key is the record's
   // place in the database, so equal scales keep database order.
   std::map<std::pair<std::size_t, std::size_t>, std::pair<Hit, std::size_t>> counts;
+  // The installed charts do not change during the call: their outlines are
+  // brought up to date once for all the positions.
+  const bool warn = refresh_(installed);
+  if (warning) *warning = warn;
   std::vector<Hit> hits;
   for (const Point& lonLat : lonLats) {
     hits.clear();
-    collect_(installed, lonLat, warning, hits);
+    scan_(lonLat, hits);
     for (const Hit& hit : hits) {
       auto [it, inserted] = counts.try_emplace({hit.chart, hit.slot}, hit, 0);
       ++it->second.second;

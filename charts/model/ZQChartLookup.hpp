@@ -146,7 +146,10 @@ class CoverageIndex {
                                                       const std::vector<Point>& lonLats,
                                                       bool* warning);
   /// Drops every built outline.
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    bounds_.clear();
+  }
 
  private:
   struct Prepared {
@@ -175,11 +178,24 @@ class CoverageIndex {
     std::size_t slot;   // 0 the chart's record, 1 + i plan i
   };
 
+  // What a scan over positions reads of each entry, kept together so that a
+  // route's positions pass over a small array.
+  struct Bounds {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool openable = false;
+    bool useBounds = false;
+  };
+
   const Entry& entryFor_(std::size_t index, const ZQARCSChart& chart);
-  void collect_(const Charts& installed, Point lonLat, bool* warning, std::vector<Hit>& hits);
+  /// Brings every entry's outlines up to date with the installed charts;
+  /// returns whether the related-charts warning is due.
+  bool refresh_(const Charts& installed);
+  /// The records containing the position, in database order (after refresh_).
+  void scan_(Point lonLat, std::vector<Hit>& hits) const;
   static std::vector<ZQCoverageRecord> sorted_(std::vector<Hit>& hits);
 
   std::vector<Entry> entries_;
+  std::vector<Bounds> bounds_;  // parallel to entries_
 };
 
 /// Writes the related-charts warning flag, only when it differs from what is
