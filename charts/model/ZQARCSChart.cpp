@@ -7,7 +7,6 @@
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
-#include "charts/model/PortolanTileConstants.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSPlanCatalogueEntry.hpp"

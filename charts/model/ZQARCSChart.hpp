@@ -107,6 +107,19 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   kh::Rect chartRectHR() const;
   kh::Rect chartRectLR() const;
 
+  // --- Status and verification (kept in ZQARCSChartStatus.cpp) --------------
+  /// The status now; verifies the chart's files first when verify is true
+  /// and the chart has not been verified in this run.
+  std::int32_t statusWithVerification(bool verify);
+  /// The currency of a chart of service 2, 4 or 6, as an amount added to 2230.
+  std::int32_t nmStatus() const;
+  /// Verifies the CHR and CHI files for an operation of this type (3, 4).
+  void verifyForOperationType(std::int32_t operationType);
+  bool isInstallable() const;
+  bool isUpdateable() const;
+  bool isVerifiable() const;
+  bool isRemovable() const;
+
   // --- Derived values -------------------------------------------------------
   /// The stored title, or while none is stored the disk catalogue record's.
   std::string title() const;

@@ -6,7 +6,6 @@
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
-#include "charts/model/PortolanTileConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"

@@ -226,3 +226,26 @@ bool ZQARCSChartStatus::checkStatusOfInstalledCharts(
   }
   return openable;
 }
+
+// The chart's own status methods are the ones above.
+std::int32_t ZQARCSChart::statusWithVerification(bool verify) {
+  return ZQARCSChartStatus::statusWithVerification(*this, verify);
+}
+std::int32_t ZQARCSChart::nmStatus() const {
+  return ZQARCSChartStatus::nmStatus(*this);
+}
+void ZQARCSChart::verifyForOperationType(std::int32_t operationType) {
+  ZQARCSChartStatus::verifyForOperationType(*this, operationType);
+}
+bool ZQARCSChart::isInstallable() const {
+  return ZQARCSChartStatus::isInstallable(*this);
+}
+bool ZQARCSChart::isUpdateable() const {
+  return ZQARCSChartStatus::isUpdateable(*this);
+}
+bool ZQARCSChart::isVerifiable() const {
+  return ZQARCSChartStatus::isVerifiable(*this);
+}
+bool ZQARCSChart::isRemovable() const {
+  return ZQARCSChartStatus::isRemovable(*this);
+}

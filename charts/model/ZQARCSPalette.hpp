@@ -25,7 +25,7 @@
 #include <span>
 #include <vector>
 
-#include "charts/model/PortolanTileConstants.hpp"
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/Value.hpp"
 
 /// 127 entries of (colour index, red, green, blue); colour k is bytes

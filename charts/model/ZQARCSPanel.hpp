@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "charts/model/BezierPath.hpp"
-#include "charts/model/PortolanTileConstants.hpp"
+#include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChartNote.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/Object.hpp"

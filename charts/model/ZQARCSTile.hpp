@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "charts/model/PortolanTileConstants.hpp"
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/Object.hpp"
 
 class ZQARCSTileImage {

@@ -1,5 +1,5 @@
 // Tests of the default chart-manager services and the shell's folder defaults.
-#include "charts/model/ZQChartInstallHooks.hpp"
+#include "charts/model/ChartInstallationHooks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(InstallHooksTest, FolderDefaults) {
 }
 
 TEST_F(InstallHooksTest, PointersHeadersAndCatalogueRecords) {
-  auto& hooks = kh::chartInstallHooks();
+  auto& hooks = kh::chartInstallationHooks();
   auto a = chart("2000");
   auto b = chart("3000");
   EXPECT_EQ(hooks.pointerForChart(nullptr, nullptr), -3);
