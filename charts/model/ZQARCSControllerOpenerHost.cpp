@@ -3,7 +3,6 @@
 
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChartCodes.hpp"
-#include "charts/model/ZQARCSChartDatabase.hpp"
 #include "charts/model/ZQARCSChartStatus.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
@@ -49,12 +48,8 @@ class ZQARCSControllerOpenerHost::CodeLookup final : public ZQChartCodeLookup {
 };
 
 ZQARCSControllerOpenerHost::ZQARCSControllerOpenerHost(ZQARCSController& controller,
-                                                       ZQARCSChartDatabase& database,
                                                        kh::AlertPresenter* alerts)
-    : controller_(controller),
-      database_(database),
-      alerts_(alerts),
-      codes_(std::make_unique<CodeLookup>()) {}
+    : controller_(controller), alerts_(alerts), codes_(std::make_unique<CodeLookup>()) {}
 
 ZQARCSControllerOpenerHost::~ZQARCSControllerOpenerHost() = default;
 
@@ -65,7 +60,7 @@ std::shared_ptr<ZQARCSChart> ZQARCSControllerOpenerHost::chartForChartNumber(
 
 std::shared_ptr<ZQARCSChart> ZQARCSControllerOpenerHost::chartForChartNumber(
     std::string_view number, const ZQHCRFPublisher* publisher) {
-  return database_.chartForChartNumber(number, publisher);
+  return controller_.chartForChartNumber(number, publisher);
 }
 
 std::int32_t ZQARCSControllerOpenerHost::statusWithVerification(ZQARCSChart& entry, bool verify) {
@@ -73,7 +68,7 @@ std::int32_t ZQARCSControllerOpenerHost::statusWithVerification(ZQARCSChart& ent
 }
 
 const ZQChartCodeLookup& ZQARCSControllerOpenerHost::chartCodeLookup() {
-  codes_->setCodes(database_.chartCodes());
+  codes_->setCodes(controller_.chartCodes());
   return *codes_;
 }
 
@@ -90,11 +85,11 @@ kh::UserDefaults& ZQARCSControllerOpenerHost::defaults() {
 }
 
 bool ZQARCSControllerOpenerHost::hasChartCodes() const {
-  return database_.chartCodes() != nullptr;
+  return controller_.chartCodes() != nullptr;
 }
 
 bool ZQARCSControllerOpenerHost::createChartCodeDictionary() {
-  return database_.createChartCodeDictionary();
+  return controller_.createChartCodeDictionary();
 }
 
 void ZQARCSControllerOpenerHost::displayReason(int reason, std::string_view chartNumber) {
@@ -115,8 +110,8 @@ Alert alertForNotOpeningChart(int reason, std::string_view chartNumber) {
 
 std::unique_ptr<ZQARCSChartOpener> makeSharedChartOpener(
     std::unique_ptr<ZQChartOpenerWindow> window) {
-  static ZQARCSControllerOpenerHost* host = new ZQARCSControllerOpenerHost(
-      ZQARCSController::sharedARCSController(), ZQARCSChartDatabase::shared());
+  static ZQARCSControllerOpenerHost* host =
+      new ZQARCSControllerOpenerHost(ZQARCSController::sharedARCSController());
   return std::make_unique<ZQARCSChartOpener>(*host, std::move(window), [] {
     return std::unique_ptr<ZQChartAgreement>(std::make_unique<AgreementOverController>());
   });

@@ -1,6 +1,6 @@
 // ZQARCSControllerOpenerHost.hpp: the chart opener's way to the program's
-// chart database: the shared chart-database controller and its database for
-// the entries, statuses, code tables and files; the publisher's terms
+// chart database: the chart-database controller for the entries, statuses,
+// code tables and files; the publisher's terms
 // controller for the terms; and the alert "Could not open chart %@" for the
 // reasons.
 //
@@ -16,13 +16,12 @@
 #include "platform/AlertPresenter.hpp"
 
 class ZQARCSChartCodes;
-class ZQARCSChartDatabase;
 class ZQARCSController;
 class ZQARCSControllerOpenerHost final : public ZQChartOpenerHost {
  public:
   /// A null presenter means the default one.
-  ZQARCSControllerOpenerHost(ZQARCSController& controller, ZQARCSChartDatabase& database,
-                             kh::AlertPresenter* alerts = nullptr);
+  explicit ZQARCSControllerOpenerHost(ZQARCSController& controller,
+                                      kh::AlertPresenter* alerts = nullptr);
   ~ZQARCSControllerOpenerHost() override;
 
   std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
@@ -43,7 +42,6 @@ class ZQARCSControllerOpenerHost final : public ZQChartOpenerHost {
  private:
   class CodeLookup;
   ZQARCSController& controller_;
-  ZQARCSChartDatabase& database_;
   kh::AlertPresenter* alerts_;
   std::unique_ptr<CodeLookup> codes_;
 };
@@ -53,7 +51,7 @@ namespace kh {
 /// The alert of a reason for not opening a chart.
 Alert alertForNotOpeningChart(int reason, std::string_view chartNumber);
 
-/// An opener over the shared controller and database, asking the terms
+/// An opener over the shared controller, asking the terms
 /// through a ZQHCRFAgreementController (made on first need). The host lives
 /// as long as the program.
 std::unique_ptr<ZQARCSChartOpener> makeSharedChartOpener(

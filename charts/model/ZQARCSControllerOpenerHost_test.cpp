@@ -88,7 +88,7 @@ class OpenerOverDatabaseTest : public kh::testing_support::ChartDatabaseTest {
   }
 
   kh::ScriptedAlertPresenter::Installed installed{alerts};
-  ZQARCSControllerOpenerHost host{controller, database, alerts.get()};
+  ZQARCSControllerOpenerHost host{controller, alerts.get()};
   ZQARCSChartOpener opener{
       host, nullptr, [] {
         struct Accept : ZQChartAgreement {
