@@ -12,6 +12,13 @@
 #include <string_view>
 
 // File extensions of one chart's HCRF files (chart 2000's header is 2000.HDR).
+// Keys of the square information that the lookups by position give.
+inline constexpr std::string_view ZQDsquareVertices = "squareVertices";
+inline constexpr std::string_view ZQDsquareChartList = "squareChartList";
+/// The user default written by the lookups by outline: YES when some openable
+/// installed chart has no plan records.
+inline constexpr std::string_view ZQDshowRelatedChartsWarning = "showRelatedChartsWarning";
+
 inline constexpr std::string_view ZQDHDR = "HDR";
 inline constexpr std::string_view ZQDCHR = "CHR";
 inline constexpr std::string_view ZQDCHI = "CHI";

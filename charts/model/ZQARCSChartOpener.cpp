@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "charts/model/PortolanConstants.hpp"
-#include "charts/model/PortolanTileConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/Object.hpp"
 
@@ -40,14 +41,6 @@ class ZQHCRFPublisher;
 namespace kh {
 class UserDefaults;
 }
-
-// Keys of the square information (TODO(portolan constants): these belong in
-// PortolanConstants.hpp beside the library's other exported keys).
-inline constexpr std::string_view ZQDsquareVertices = "squareVertices";
-inline constexpr std::string_view ZQDsquareChartList = "squareChartList";
-/// The user default written by the lookups by outline: YES when some openable
-/// installed chart has no plan records.
-inline constexpr std::string_view ZQDshowRelatedChartsWarning = "showRelatedChartsWarning";
 
 /// A catalogue record or a plan record, as the lookups by outline return
 /// them: exactly one of the two is set.
