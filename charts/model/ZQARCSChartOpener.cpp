@@ -295,34 +295,10 @@ std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParall
     return generateChartTiles(raster, tileIndex, colourLookupTables, paletteType, lookupTableType,
                               xTiles, yTiles, progress);
 
-  // The checks of the one-thread decoder, with its log lines, before a single
+  // The one-thread decoder's checks, with its log lines, before a single
   // image is allocated.
-  const ZQPalette* palette = paletteOfSubtype(colourLookupTables, paletteType);
-  const ZQPackingCodeTable* table = lookupTableOfSubtype(colourLookupTables, lookupTableType);
-  if (palette == nullptr || table == nullptr) {
-    log(
-        format("No palette of subtype %d or lookup table of subtype %d in the PAL file. "
-               "Returning nil.",
-               paletteType, lookupTableType));
-    return std::nullopt;
-  }
-  const std::uint64_t expected =
-      xTiles > 0 && yTiles > 0 ? std::uint64_t(xTiles) * std::uint64_t(yTiles) : 0;
-  if (expected == 0 || expected > kMaxTilesPerChart || n != expected) {
-    log(format("Tile index holds %zu tiles where the header gives %d x %d. Returning nil.", n,
-               int(xTiles), int(yTiles)));
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const ZQARCSTile* tile = tileIndex[i].get();
-    if (tile == nullptr || tile->xCoord() != std::int32_t(i % std::size_t(xTiles)) ||
-        tile->yCoord() != std::int32_t(i / std::size_t(xTiles))) {
-      log(format("Tile %zu of the index is not at its place in the %d x %d grid. Returning nil.", i,
-                 int(xTiles), int(yTiles)));
-      return std::nullopt;
-    }
-  }
-  const auto decoder = ZQTileDecoder::make(*palette, *table);
+  const std::optional<ZQTileDecoder> decoder = tileDecoderForChart(
+      tileIndex, colourLookupTables, paletteType, lookupTableType, xTiles, yTiles);
   if (!decoder) return std::nullopt;
 
   // Threads claim runs of tiles in increasing order. A failure at tile f

@@ -198,10 +198,10 @@ bool chartTileCountsAreReasonable(std::int32_t xTilesHR, std::int32_t yTilesHR,
   return tiles <= kMaxTilesPerChart;
 }
 
-std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTiles(
-    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+std::optional<ZQTileDecoder> tileDecoderForChart(
+    const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
     const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
-    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress) {
+    std::int32_t xTiles, std::int32_t yTiles) {
   const ZQPalette* palette = paletteOfSubtype(colourLookupTables, paletteType);
   const ZQPackingCodeTable* table = lookupTableOfSubtype(colourLookupTables, lookupTableType);
   if (palette == nullptr || table == nullptr) {
@@ -229,7 +229,15 @@ std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTiles(
       return std::nullopt;
     }
   }
-  const auto decoder = ZQTileDecoder::make(*palette, *table);
+  return ZQTileDecoder::make(*palette, *table);
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTiles(
+    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress) {
+  const std::optional<ZQTileDecoder> decoder = tileDecoderForChart(
+      tileIndex, colourLookupTables, paletteType, lookupTableType, xTiles, yTiles);
   if (!decoder) return std::nullopt;
 
   std::vector<std::shared_ptr<const ZQARCSTileImage>> images;

@@ -82,6 +82,17 @@ inline constexpr std::size_t kTileProgressStep = 200;
 bool chartTileCountsAreReasonable(std::int32_t xTilesHR, std::int32_t yTilesHR,
                                   std::int32_t xTilesLR, std::int32_t yTilesLR, int resolution);
 
+/// The decoder for a chart's tiles through the last palette of `paletteType`
+/// and the last table of `lookupTableType`, after the index has been checked
+/// against the header: xTiles x yTiles tiles (at most kMaxTilesPerChart), row
+/// by row from the top, each row from the left. nullopt (logged) when the
+/// palette or table is missing or the index does not match. Every decode of a
+/// whole chart goes through it before a single image is allocated.
+std::optional<ZQTileDecoder> tileDecoderForChart(
+    const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles);
+
 /// Decodes every tile of the index from the raster through the last palette
 /// of `paletteType` and the last table of `lookupTableType`, sets each tile's
 /// image and turns the rows to count from the bottom (top row = the last
