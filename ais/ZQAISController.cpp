@@ -638,7 +638,16 @@ void ZQAISController::readSenders() {
   if (bytes) plist = kh::readPropertyList(*bytes);
   if (!plist || !plist->isArray()) {
     kh::log("Failed to create AIS sender array from URL: " + url);
-    if (!bytes) return;
+    if (!bytes) {
+      // A file that is there but cannot be read (its permissions, a link to a
+      // volume that is not mounted, a read error) still holds the user's
+      // targets: the ones heard this session must not replace it.
+      if (kh::fileTypeOf(databaseURL_)) {
+        protectUnreadableDatabase_ = true;
+        kh::log("Could not read the AIS database at " + url + "; it will not be saved over.");
+      }
+      return;
+    }
     keepUnreadableDatabaseAside_();
     plist = salvagedTargets(*bytes);
     if (!plist) return;

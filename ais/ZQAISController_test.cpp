@@ -493,6 +493,19 @@ TEST_F(Controller, AnUnreadableFileIsKeptAside) {
   EXPECT_EQ(kh::readTextFile(dir_ / "AISDatabase.plist.unreadable-1"), "again");
 }
 
+TEST_F(Controller, ADatabaseThatCannotBeOpenedIsNotSavedOver) {
+  // A link to a volume that is not mounted: there, but nothing can be read.
+  fs::create_symlink(dir_ / "unmounted" / "AISDatabase.plist", database_);
+  ZQAISController ais(database_);
+  EXPECT_TRUE(log_.contains("it will not be saved over."));
+  ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
+  ASSERT_GT(ais.countOfSenders(), 0u);
+  ais.saveSenders();
+  EXPECT_TRUE(log_.contains("Not saving AIS senders over the unreadable AIS database"));
+  EXPECT_TRUE(fs::is_symlink(database_));
+  EXPECT_FALSE(fs::exists(dir_ / "unmounted"));
+}
+
 TEST_F(Controller, TargetsNotValidAsPropertyListsAreLeftOut) {
   ZQAISController ais(database_);
   ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
