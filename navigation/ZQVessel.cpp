@@ -46,6 +46,9 @@ ZQVessel::ZQVessel()
 }
 
 ZQVessel::~ZQVessel() {
+  // The undo steps of its edits hold this vessel by address: they go with it,
+  // so an undo after the vessel was deleted can't reach freed memory.
+  if (undoManager_ != nullptr) undoManager_->removeAllActionsWithTarget(this);
   for (const auto& [row, tokens] : observations_) {
     for (kh::ObservationToken token : tokens) kh::removeObserver(token);
   }

@@ -79,7 +79,9 @@ class ZQVessel : public kh::Object, public kh::Codable {
   void insertObject(std::shared_ptr<ZQCompassDeviation> row, std::size_t index);
   void removeObjectFromCompassDeviationsAtIndex(std::size_t index);
 
-  /// Where edits register their undo (the key window's manager); none: no undo.
+  /// Where edits register their undo (the key window's manager); none: no
+  /// undo. The manager must outlive the vessel (or be unset first): the
+  /// vessel's destructor removes its steps from it.
   void setUndoManager(kh::UndoManager* undoManager) { undoManager_ = undoManager; }
   /// Where refused edits are shown; none: the default presenter.
   void setAlertPresenter(kh::AlertPresenter* presenter) { alertPresenter_ = presenter; }

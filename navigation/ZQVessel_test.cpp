@@ -186,6 +186,11 @@ TEST(Vessel, EditsUndoAndInvalidEditsAreRefused) {
   // The re-inserted row is observed again.
   vessel->compassDeviations()[0]->setCompassReading(3);
   EXPECT_EQ(undo.undoActionName(), "Change in Reading");
+
+  // A vessel deleted with steps on the stack takes its steps with it.
+  vessel.reset();
+  EXPECT_FALSE(undo.canUndo());
+  undo.undo();
 }
 
 }  // namespace
