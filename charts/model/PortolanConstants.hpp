@@ -36,6 +36,7 @@ inline constexpr std::string_view ZQDPLAN = "PLAN";
 inline constexpr std::string_view ZQDCAT = "CAT";
 inline constexpr std::string_view ZQDPTR = "PTR";
 inline constexpr std::string_view ZQDREADMECDV = "README.CDV";
+inline constexpr std::string_view ZQDLICENCETXT = "LICENCE.TXT";
 inline constexpr std::string_view ZQDMISC = "MISC";
 inline constexpr std::string_view ZQDTAB = "TAB";
 inline constexpr std::string_view ZQDplist = "plist";

@@ -72,10 +72,12 @@ fs::path asidePath(const fs::path& file) {
   return aside;
 }
 
+// Makes the folder when it is missing. A folder that is there may be reached
+// through a link: a user may keep a chart database elsewhere and link to it.
 bool createOneLevel(const fs::path& folder) {
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
-  return isFolder(folder);
+  return std::filesystem::is_directory(folder, ec);
 }
 
 // Moves without replacing what is already at the target.
@@ -168,10 +170,15 @@ void ZQARCSChartDatabase::readInstalledCharts() {
     kh::chartInstallationHooks().showChartPortfolio();
 
   if (rebuild) {
-    if (saveInstalledCharts())
-      defaults().setBool(true, ZQDchartStubsOK);
-    else
+    if (!saveInstalledCharts())
       kh::log("Save failed after rebuild. Will try rebuilding again on next launch.");
+    else if (!unreadableStubs_.empty())
+      // Those entries were not read, so not rebuilt: the next launch tries again.
+      kh::log(
+          "Chart stubs that could not be read were not rebuilt. Will try rebuilding again on "
+          "next launch.");
+    else
+      defaults().setBool(true, ZQDchartStubsOK);
   }
   if (panel) panel->stopModalRun();
   tellUserAboutUnreadableStubs_();

@@ -259,6 +259,21 @@ TEST_F(ChartDatabaseReadTest, SavingAnEmptiedServiceRemovesItsStub) {
   EXPECT_FALSE(ZQHCRFChartService::seafarerRNCChart()->inUse());
 }
 
+TEST_F(ChartDatabaseReadTest, SavesIntoADatabaseFolderReachedThroughALink) {
+  // The user keeps the GB database elsewhere and links to it from its path.
+  auto written = write(fx::everyStatusDatabase());
+  const fs::path linked = written.publisherFolders.at("GB");
+  const fs::path real = root.path() / "elsewhere" / linked.filename();
+  fs::create_directories(real.parent_path());
+  fs::rename(linked, real);
+  fs::create_directory_symlink(real, linked);
+  database.readInstalledCharts();
+  ASSERT_TRUE(entry("1003"));
+  EXPECT_TRUE(database.saveInstalledCharts());
+  EXPECT_TRUE(fs::is_regular_file(real / "ARCSSkipper" / "HCRFChartStubs.kstb"));
+  EXPECT_TRUE(fs::is_symlink(linked));
+}
+
 TEST_F(ChartDatabaseReadTest, AnUnreadableStubFileIsKept) {
   auto written = write(fx::everyStatusDatabase());
   const fs::path stubs = written.serviceFolders[6] / "HCRFChartStubs.kstb";
@@ -277,6 +292,18 @@ TEST_F(ChartDatabaseReadTest, AnUnreadableStubFileIsKept) {
   EXPECT_TRUE(database.saveInstalledCharts());
   EXPECT_EQ(kh::readFile(stubs), damaged);
   EXPECT_EQ(stringsOf(defaults.arrayForKey(ZQDactiveCountries)), (Strings{"GB", "AU", "NZ"}));
+}
+
+TEST_F(ChartDatabaseReadTest, AnUnreadableStubFileLeavesTheRebuildDue) {
+  auto written = write(fx::everyStatusDatabase(), /*stubsOK=*/false);
+  fx::writeFileMakingFolders(written.serviceFolders[6] / "HCRFChartStubs.kstb",
+                             fx::bytesOf("bplist00 not an archive at all"));
+  kh::LogCapture log;
+  log.setEcho(false);
+  database.readInstalledCharts();
+  EXPECT_TRUE(entry("1003"));
+  // The NZMariner entries were neither read nor rebuilt: the next launch rebuilds.
+  EXPECT_FALSE(defaults.boolForKey(ZQDchartStubsOK));
 }
 
 TEST_F(ChartDatabaseReadTest, StatusFilesAreSavedOnlyAfterTheyWereRead) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSStatusTextTransformer.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
@@ -12,8 +13,6 @@
 #include "platform/StringTable.hpp"
 
 namespace {
-
-constexpr std::string_view kLicenceFile = "LICENCE.TXT";
 
 ZQHCRFAgreementController::WindowFactory& factorySlot() {
   static ZQHCRFAgreementController::WindowFactory factory;
@@ -68,7 +67,7 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
   const std::string& brand = publisher->brand();
   std::optional<std::string> terms;
   if (auto folder = publisher->folderPathHD())
-    if (auto path = kh::findPathIgnoringCase(*folder, std::string(kLicenceFile)))
+    if (auto path = kh::findPathIgnoringCase(*folder, std::string(ZQDLICENCETXT)))
       terms = ZQStringExtensions::stringFromASCIIFile(*path);
   if (!terms) {
     publisher->setAgreementStatus(kh::kAgreementFileMissing);
