@@ -712,7 +712,7 @@ ChartBinaryFixture brokenVariant(const ChartBinaryFixture& chart, Broken broken)
       break;
     }
     case Broken::noteCountNotDigit:
-      f.noteFiles[0][36] = ' ';
+      f.noteFiles[0][36] = '-';
       f.noteFiles[0][37] = '2';
       break;
     case Broken::noteFileCutShort:

@@ -194,7 +194,7 @@ enum class Broken {
   palNotPAL,             // the PAL file does not begin with 'P'
   panelFileCutShort,     // panel file 00 cut inside its coefficients
   panelCountNotDigit,    // panel file 00's sub-panel count is '+'
-  noteCountNotDigit,     // note file 00's count is " 2" (blank, digit)
+  noteCountNotDigit,     // note file 00's count is "-2" (sign, digit)
   noteFileCutShort,      // note file 00 ends inside its second note
 };
 inline constexpr Broken kAllBroken[] = {

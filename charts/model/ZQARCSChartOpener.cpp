@@ -137,6 +137,21 @@ std::shared_ptr<ZQARCSChart> ZQARCSChartOpener::openHCRFChartNumber(
     host_.displayReason(kh::kReasonColourDataFailed, number);
     return nullptr;
   }
+  // The header decides how many tile images are made: a chart whose tiles at
+  // these resolutions would together pass the limit is refused before the
+  // first image is allocated.
+  if (!kh::chartTileCountsAreReasonable(chart->xTilesHR(), chart->yTilesHR(), chart->xTilesLR(),
+                                        chart->yTilesLR(), resolution)) {
+    kh::log(
+        format("Chart %s asks for %d x %d HR and %d x %d LR tiles, more than can be held. "
+               "Returning nil.",
+               chart->chartNumber().c_str(), int(chart->xTilesHR()), int(chart->yTilesHR()),
+               int(chart->xTilesLR()), int(chart->yTilesLR())));
+    const bool hrFits = !hr || kh::chartTileCountsAreReasonable(
+                                   chart->xTilesHR(), chart->yTilesHR(), 0, 0, kh::kResolutionHigh);
+    host_.displayReason(hrFits ? kh::kReasonNoLowResTiles : kh::kReasonNoHighResTiles, number);
+    return nullptr;
+  }
   // 9. HR tiles under the progress window.
   modal_ = hr;
   ModalSession session(window_.get());

@@ -346,6 +346,22 @@ TEST_F(ChartOpenerTest, ReasonsForNotOpening) {
       {"HR raster cut short", broken(fx::Broken::rasterCutShort), 3, 210},
       {"HR index tile missing", broken(fx::Broken::indexTileMissing), 2, 210},
       {"no LR table of the subtype", nullptr, 3, 211, 4, 1},
+      // Headers asking for more tiles than can be held, alone or together.
+      {"absurd HR header",
+       [](ChartOpenerTest& t) {
+         t.host_.entry->setXTilesHR(40000);
+         t.host_.entry->setYTilesHR(40000);
+       },
+       3, 210},
+      {"absurd LR header", [](ChartOpenerTest& t) { t.host_.entry->setXTilesLR(-1); }, 1, 211},
+      {"both rasters together too many",
+       [](ChartOpenerTest& t) {
+         t.host_.entry->setXTilesHR(160);
+         t.host_.entry->setYTilesHR(120);
+         t.host_.entry->setXTilesLR(160);
+         t.host_.entry->setYTilesLR(120);
+       },
+       3, 211},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -239,8 +239,10 @@ std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
     const ZQChartCodeLookup& codes) {
   if (data == nullptr) return std::nullopt;
   const std::span<const std::uint8_t> bytes(*data);
+  // Two characters, digits with blanks allowed at either end (" 7" is 7); a
+  // sign or any other character gives no notes.
   const auto countField = hcrfField(bytes, kNoteCount.offset, kNoteCount.width);
-  const int count = countField ? digitCount(*countField) : 0;
+  const int count = countField ? digitsOnlyCount(*countField).value_or(0) : 0;
   const double Y = std::trunc(panel.yPixelsHR());
   std::vector<std::shared_ptr<ZQARCSChartNote>> notes;
   std::size_t at = std::size_t(ZQOffsetToEOR(bytes, 0));

@@ -210,6 +210,16 @@ TEST(ZQARCSPanel, VertexNoteAndScaleExamples) {
   EXPECT_EQ((*read)[0]->notePath()->bounds(), (kh::Rect{{10, 5260}, {100, 100}}));
   EXPECT_EQ((*read)[0]->noteObscures(), "N");
   EXPECT_FALSE(chart.panelBorderSDD());
+  // The two-character count may be blank-padded; a sign is no count.
+  const std::vector<fx::NoteSpec> two = {{10, 500, 110, 400, "C1", 'N'},
+                                         {20, 600, 120, 500, "S3", 'Y'}};
+  for (const auto& [countText, expected] :
+       {std::pair{" 2", 2u}, std::pair{"2 ", 2u}, std::pair{"-2", 0u}, std::pair{"+2", 0u}}) {
+    const kh::Bytes padded = fx::noteFile(two, countText);
+    const auto counted = kh::notesForPanel(panel, chart, &padded, TableCodes());
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->size(), expected) << '"' << countText << '"';
+  }
   panel.setSscale(50000);
   panel.setHiLoScaleFactor(4);
   EXPECT_NEAR(panel.metresPerLatitudePixelForResolution(2), 9.922, 0.001);
