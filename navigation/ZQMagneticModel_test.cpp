@@ -76,6 +76,10 @@ TEST(MagneticModel, ShippedSetsMatchTheirPublishedLeadingValues) {
     double g10, g11, h11, gdot10, gdot11, hdot11;
   };
   const Leading sets[] = {
+      {1, 2447893, 10, -29775.4, -1851.0, 5410.9, 18.0, 10.6, -16.1},
+      {2, 2446067, 12, -29879.8, -1903.3, 5490.5, 21.9, 10.6, -31.5},
+      {3, 2447893, 12, -29780.5, -1851.7, 5407.2, 16.0, 9.3, -13.8},
+      {4, 2449719, 12, -29682.1, -1782.2, 5315.6, 17.6, 13.2, -18.0},
       {5, 2449719, 10, -29682.0, -1789.0, 5318.0, 17.6, 13.0, -18.3},
       {6, 2451545, 12, -29616.0, -1722.7, 5194.5, 14.7, 11.1, -20.4},
       {7, 2451545, 10, -29615.0, -1728.0, 5186.0, 14.6, 10.7, -22.5},
@@ -95,6 +99,26 @@ TEST(MagneticModel, ShippedSetsMatchTheirPublishedLeadingValues) {
     EXPECT_NEAR(s->gdot[1][0], l.gdot10, 1e-9);
     EXPECT_NEAR(s->gdot[1][1], l.gdot11, 1e-9);
     EXPECT_NEAR(s->hdot[1][1], l.hdot11, 1e-9);
+  }
+  // Models of one epoch from different makers agree with each other, and
+  // WMM-85 with WMM-90 taken back five years along its yearly changes: a
+  // coefficient lost or misplaced in a set would show here.
+  const int pairs[][2] = {{1, 3}, {4, 5}, {6, 7}, {8, 9}, {2, 3}};
+  const double places[][2] = {{50, -1}, {0, 120}, {-40, -60}, {60, 20}, {-30, 20}, {35, -75}};
+  for (const auto& pair : pairs) {
+    const kh::GeomagneticCoefficientSet* a = ZQGeomagneticCoefficients(pair[0]);
+    const kh::GeomagneticCoefficientSet* b = ZQGeomagneticCoefficients(pair[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (const auto& place : places) {
+      SCOPED_TRACE(std::to_string(pair[0]) + "/" + std::to_string(pair[1]) + " at " +
+                   std::to_string(place[0]) + " " + std::to_string(place[1]));
+      const double da =
+          kh::geomagneticVariation(*a, place[0] * kDeg, place[1] * kDeg, 0, a->epochJulianDay);
+      const double db =
+          kh::geomagneticVariation(*b, place[0] * kDeg, place[1] * kDeg, 0, a->epochJulianDay);
+      EXPECT_NEAR(da / kDeg, db / kDeg, 0.5);
+    }
   }
   // IGRF sets carry no yearly change above degree 8.
   const kh::GeomagneticCoefficientSet* igrf = ZQGeomagneticCoefficients(9);
