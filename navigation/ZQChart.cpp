@@ -13,9 +13,7 @@
 #include "platform/NotificationCenter.hpp"
 #include "platform/Numbers.hpp"
 
-// The panel and publisher classes come with the chart model. Until their
-// headers are in the tree, panels convert nothing (every point lies off every
-// panel) and the title has no country.
+// The panel and publisher classes of the chart model.
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 
