@@ -2,6 +2,8 @@
 // and the match to the best installed chart.
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 
+#include <atomic>
+
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
@@ -94,6 +96,11 @@ std::vector<Point> decodeCatalogueVertices(KeyedUnarchiver& coder) {
   for (std::size_t i = 0; i < n; ++i)
     vertices.push_back(Point{(*lonArray)[i].floatValue(), (*latArray)[i].floatValue()});
   return vertices;
+}
+
+std::uint64_t nextCoverageRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 }  // namespace kh
@@ -314,10 +321,16 @@ KH_CATALOGUE_SETTER(setChecksumUpdatedRaster, checksumUpdatedRaster_, "checksumU
                     std::optional<std::string>)
 KH_CATALOGUE_SETTER(setChecksumUpdatedIndex, checksumUpdatedIndex_, "checksumUpdatedIndex",
                     std::optional<std::string>)
-KH_CATALOGUE_SETTER(setVertices, vertices_, "vertices", std::vector<kh::Point>)
+void ZQARCSCatalogueEntry::setVertices(std::vector<kh::Point> value) {
+  coverageRevision_ = kh::nextCoverageRevision();
+  kh::setAndNotify(*this, "vertices", vertices_, std::move(value));
+}
 KH_CATALOGUE_SETTER(setPlanPointers, planPointers_, "planPointers", kh::Dictionary)
-KH_CATALOGUE_SETTER(setPlanCatalogueEntries, planCatalogueEntries_, "planCatalogueEntries",
-                    std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>>)
+void ZQARCSCatalogueEntry::setPlanCatalogueEntries(
+    std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> value) {
+  coverageRevision_ = kh::nextCoverageRevision();
+  kh::setAndNotify(*this, "planCatalogueEntries", planCatalogueEntries_, std::move(value));
+}
 KH_CATALOGUE_SETTER(setTpnmNumbers, tpnmNumbers_, "tpnmNumbers", std::vector<std::string>)
 KH_CATALOGUE_SETTER(setUpdateCDDateString, updateCDDateString_, "updateCDDateString", std::string)
 KH_CATALOGUE_SETTER(setUpdateCDName, updateCDName_, "updateCDName", std::string)

@@ -40,6 +40,10 @@ std::vector<Point> readCatalogueVertices(std::span<const std::uint8_t> data, std
 /// Writes vertices as "verticesLatCoverage" / "verticesLonCoverage" arrays.
 void encodeCatalogueVertices(KeyedArchiver& coder, const std::vector<Point>& vertices);
 std::vector<Point> decodeCatalogueVertices(KeyedUnarchiver& coder);
+/// A number never given out before (from 1 up): the coverage revision a
+/// catalogue or plan record takes whenever its outline may have changed, so
+/// caches of outlines compare revisions instead of addresses.
+std::uint64_t nextCoverageRevision();
 }  // namespace kh
 
 class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
@@ -113,6 +117,8 @@ class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
     return planCatalogueEntries_;
   }
   void setPlanCatalogueEntries(std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> value);
+  /// Changes whenever the vertices or the plan records are set.
+  std::uint64_t coverageRevision() const { return coverageRevision_; }
   const std::vector<std::string>& tpnmNumbers() const { return tpnmNumbers_; }
   void setTpnmNumbers(std::vector<std::string> value);
   const std::string& updateCDDateString() const { return updateCDDateString_; }
@@ -143,6 +149,7 @@ class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
   std::vector<kh::Point> vertices_;
   kh::Dictionary planPointers_;
   std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> planCatalogueEntries_;
+  std::uint64_t coverageRevision_ = kh::nextCoverageRevision();
   std::vector<std::string> tpnmNumbers_;
   std::string updateCDDateString_;
   std::string updateCDName_;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
 #include "platform/Object.hpp"
@@ -50,7 +51,12 @@ class ZQARCSPlanCatalogueEntry : public kh::Object, public kh::Codable {
   const std::string& title() const { return title_; }
   void setTitle(std::string value) { title_ = std::move(value); }
   const std::vector<kh::Point>& vertices() const { return vertices_; }
-  void setVertices(std::vector<kh::Point> value) { vertices_ = std::move(value); }
+  void setVertices(std::vector<kh::Point> value) {
+    vertices_ = std::move(value);
+    coverageRevision_ = kh::nextCoverageRevision();
+  }
+  /// Changes whenever the vertices are set.
+  std::uint64_t coverageRevision() const { return coverageRevision_; }
 
  private:
   std::string country_;
@@ -62,4 +68,5 @@ class ZQARCSPlanCatalogueEntry : public kh::Object, public kh::Codable {
   std::string depthUnits_;
   std::string title_;
   std::vector<kh::Point> vertices_;
+  std::uint64_t coverageRevision_ = kh::nextCoverageRevision();
 };

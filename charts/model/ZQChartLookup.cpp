@@ -194,14 +194,10 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
   bool current = entry.source == record && !entry.prepared.empty() == bool(record);
   if (current && record) {
     const auto& plans = record->planCatalogueEntries();
-    current = entry.verticesData == record->vertices().data() &&
-              entry.verticesSize == record->vertices().size() && entry.plansData == plans.data() &&
-              entry.plansSize == plans.size();
-    for (std::size_t i = 0; current && i < plans.size(); ++i) {
-      const void* data = plans[i] ? plans[i]->vertices().data() : nullptr;
-      const std::size_t size = plans[i] ? plans[i]->vertices().size() : 0;
-      current = entry.planVertices[i] == std::pair{data, size};
-    }
+    current =
+        entry.revision == record->coverageRevision() && entry.planRevisions.size() == plans.size();
+    for (std::size_t i = 0; current && i < plans.size(); ++i)
+      current = entry.planRevisions[i] == (plans[i] ? plans[i]->coverageRevision() : 0);
   }
   if (current) return entry;
 
@@ -210,10 +206,7 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
   entry.source = record;
   if (!record) return entry;
   const auto& plans = record->planCatalogueEntries();
-  entry.verticesData = record->vertices().data();
-  entry.verticesSize = record->vertices().size();
-  entry.plansData = plans.data();
-  entry.plansSize = plans.size();
+  entry.revision = record->coverageRevision();
   // A record read without plan records has an empty list: that is the
   // chart "without plan records" of the related-charts warning.
   entry.hasPlans = !plans.empty();
@@ -221,8 +214,7 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
   entry.prepared.push_back(
       {chartRecord, CoverageOutline(record->vertices(), record->chartNumber())});
   for (const auto& plan : plans) {
-    entry.planVertices.emplace_back(plan ? plan->vertices().data() : nullptr,
-                                    plan ? plan->vertices().size() : 0);
+    entry.planRevisions.push_back(plan ? plan->coverageRevision() : 0);
     if (!plan) continue;
     entry.prepared.push_back(
         {ZQCoverageRecord{nullptr, plan}, CoverageOutline(plan->vertices(), plan->chartNumber())});

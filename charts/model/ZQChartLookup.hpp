@@ -151,11 +151,9 @@ class CoverageIndex {
   };
   struct Entry {
     std::shared_ptr<ZQARCSCatalogueEntry> source;  // what the outlines were built from
-    const void* verticesData = nullptr;
-    std::size_t verticesSize = 0;
-    const void* plansData = nullptr;
-    std::size_t plansSize = 0;
-    std::vector<std::pair<const void*, std::size_t>> planVertices;
+    // The coverage revisions the outlines were built at (0: no plan record).
+    std::uint64_t revision = 0;
+    std::vector<std::uint64_t> planRevisions;
     bool hasPlans = false;
     // The union of the bounding boxes of the outlines looked at (the chart's
     // record, and its plans when it has any), so most charts are passed over

@@ -264,6 +264,13 @@ TEST(ChartLookup, OutlinesAreRebuiltWhenARecordChanges) {
   // New vertices of a plan record.
   chart->catEntryCurrent()->planCatalogueEntries()[0]->setVertices(box(5.6, 5.6, 5.8, 5.8));
   EXPECT_EQ(index.panelsCoveringLonLat({chart}, inNew, nullptr).size(), 1u);
+  // Vertices of the same size set again and again (the old storage may be
+  // reused at the same address): each change is seen.
+  for (int i = 1; i <= 4; ++i) {  // ends covering, as before
+    const bool covers = i % 2 == 0;
+    chart->catEntryCurrent()->setVertices(covers ? box(5, 5, 6, 6) : box(0, 0, 1, 1));
+    EXPECT_EQ(index.panelsCoveringLonLat({chart}, inNew, nullptr).size(), covers ? 1u : 0u);
+  }
   // Another entry in the same place of the list.
   auto other = installed(record("B", 50000, box(0, 0, 1, 1)));
   EXPECT_TRUE(index.panelsCoveringLonLat({other}, inNew, nullptr).empty());
