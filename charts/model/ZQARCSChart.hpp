@@ -35,6 +35,7 @@
 #include "platform/Value.hpp"
 
 class ZQARCSCatalogueEntry;
+class ZQARCSChartNote;
 class ZQARCSPanel;
 class ZQARCSTile;
 class ZQHCRFPublisher;
@@ -106,6 +107,17 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   kh::Point lonLatForXYLowRes(kh::Point point, std::int32_t panelIndex) const;
   kh::Rect chartRectHR() const;
   kh::Rect chartRectLR() const;
+
+  // --- Panel and note files (kept in ZQARCSPanelReader.cpp) -----------------
+  /// The chart's panels from its panel and note files, in file-number order,
+  /// read with the shared controller's code tables; nullopt for a missing
+  /// panel list or a panel file cut short.
+  static std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> panelsForChart(
+      ZQARCSChart& chart, const std::vector<kh::Bytes>* panelData,
+      const std::vector<kh::Bytes>* noteData);
+  /// The notes of one note file for the panel; nullopt for missing data.
+  static std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
+      const ZQARCSPanel& panel, ZQARCSChart& chart, const kh::Bytes* data);
 
   // --- Status and verification (kept in ZQARCSChartStatus.cpp) --------------
   /// The status now; verifies the chart's files first when verify is true

@@ -1,6 +1,10 @@
 // ZQARCSPanelReader.cpp: the panel and note file readers.
 #include "charts/model/ZQARCSPanelReader.hpp"
 
+#include "charts/model/ZQARCSChartCodes.hpp"
+
+#include "charts/model/ZQARCSController.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -271,3 +275,24 @@ std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
 }
 
 }  // namespace kh
+
+namespace {
+// The shared controller's code tables as the readers look them up.
+kh::Value sharedChartCodes() {
+  const auto codes = ZQARCSController::sharedARCSController().chartCodes();
+  return codes ? kh::Value(codes->dictionary()) : kh::Value();
+}
+}  // namespace
+
+std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> ZQARCSChart::panelsForChart(
+    ZQARCSChart& chart, const std::vector<kh::Bytes>* panelData,
+    const std::vector<kh::Bytes>* noteData) {
+  const kh::Value codes = sharedChartCodes();
+  return kh::panelsForChart(chart, panelData, noteData, kh::ValueChartCodeLookup(codes));
+}
+
+std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> ZQARCSChart::notesForPanel(
+    const ZQARCSPanel& panel, ZQARCSChart& chart, const kh::Bytes* data) {
+  const kh::Value codes = sharedChartCodes();
+  return kh::notesForPanel(panel, chart, data, kh::ValueChartCodeLookup(codes));
+}

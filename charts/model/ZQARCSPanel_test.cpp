@@ -195,6 +195,13 @@ TEST(ZQARCSPanel, GeneralNotesAndSharedNotes) {
   const std::vector<kh::Bytes> empty;
   EXPECT_TRUE(kh::panelsForChart(chart, &empty, &empty, TableCodes())->empty());
   EXPECT_FALSE(kh::notesForPanel(*(*panels)[1], chart, nullptr, TableCodes()));
+  // The chart's own readers use the shared controller's tables (none here:
+  // codes read as unknown) and give the same panels and notes.
+  const auto own = ZQARCSChart::panelsForChart(chart, &panelFiles, &f.noteFiles);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->size(), panels->size());
+  EXPECT_EQ((*own)[1]->chartNotes().size(), 1u);
+  EXPECT_FALSE(ZQARCSChart::notesForPanel(*(*own)[1], chart, nullptr));
 }
 
 TEST(ZQARCSPanel, VertexNoteAndScaleExamples) {
