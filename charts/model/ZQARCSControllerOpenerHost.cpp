@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kNoteTypes = "types";
-constexpr std::string_view kNoteCategories = "categories";
-
 // The terms controller as the opener asks it.
 class AgreementOverController final : public ZQChartAgreement {
  public:
@@ -28,28 +25,11 @@ class AgreementOverController final : public ZQChartAgreement {
 
 }  // namespace
 
-// The code tables of the database, held for one opening at a time.
-class ZQARCSControllerOpenerHost::CodeLookup final : public ZQChartCodeLookup {
- public:
-  void setCodes(std::shared_ptr<const ZQARCSChartCodes> codes) { codes_ = std::move(codes); }
-  std::optional<std::string> textForCode(std::string_view table,
-                                         std::string_view code) const override {
-    return codes_ ? codes_->textForCode(table, code) : std::nullopt;
-  }
-  std::optional<std::string> noteTypeText(std::string_view type) const override {
-    return codes_ ? codes_->textForCode(ZQDnoteCodes, type, kNoteTypes) : std::nullopt;
-  }
-  std::optional<std::string> noteCategoryText(std::string_view letter) const override {
-    return codes_ ? codes_->textForCode(ZQDnoteCodes, letter, kNoteCategories) : std::nullopt;
-  }
-
- private:
-  std::shared_ptr<const ZQARCSChartCodes> codes_;
-};
-
 ZQARCSControllerOpenerHost::ZQARCSControllerOpenerHost(ZQARCSController& controller,
                                                        kh::AlertPresenter* alerts)
-    : controller_(controller), alerts_(alerts), codes_(std::make_unique<CodeLookup>()) {}
+    : controller_(controller),
+      alerts_(alerts),
+      codes_(std::make_unique<kh::ValueChartCodeLookup>(codeTables_)) {}
 
 ZQARCSControllerOpenerHost::~ZQARCSControllerOpenerHost() = default;
 
@@ -68,7 +48,9 @@ std::int32_t ZQARCSControllerOpenerHost::statusWithVerification(ZQARCSChart& ent
 }
 
 const ZQChartCodeLookup& ZQARCSControllerOpenerHost::chartCodeLookup() {
-  codes_->setCodes(controller_.chartCodes());
+  // The tables as they are now, held for the opening that asks.
+  const auto codes = controller_.chartCodes();
+  codeTables_ = codes ? kh::Value(codes->dictionary()) : kh::Value();
   return *codes_;
 }
 

@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "charts/model/ZQARCSChartOpener.hpp"
+#include "charts/model/ZQARCSPanelReader.hpp"
 #include "platform/AlertPresenter.hpp"
+#include "platform/Value.hpp"
 
 class ZQARCSChartCodes;
 class ZQARCSController;
@@ -40,10 +42,10 @@ class ZQARCSControllerOpenerHost final : public ZQChartOpenerHost {
   void displayReason(int reason, std::string_view chartNumber) override;
 
  private:
-  class CodeLookup;
   ZQARCSController& controller_;
   kh::AlertPresenter* alerts_;
-  std::unique_ptr<CodeLookup> codes_;
+  kh::Value codeTables_;  // what codes_ looks in
+  std::unique_ptr<kh::ValueChartCodeLookup> codes_;
 };
 
 namespace kh {
