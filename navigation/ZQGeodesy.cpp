@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "navigation/ZQPosition.hpp"
 #include "platform/Numbers.hpp"
@@ -109,18 +110,27 @@ void ZQComputeAccelerations(const std::vector<std::shared_ptr<ZQPosition>>& list
   }
   double largest = 0.0;
   if (positions.size() >= 3) {
-    positions[0]->setAcceleration(0.0);
-    positions[1]->setAcceleration(0.0);
+    // A position timed like the one before it (a repeated fix) has no speed
+    // from it: it gets no acceleration and the next one is measured from the
+    // last position with a time of its own.
+    ZQPosition* previous = positions[0];
+    previous->setAcceleration(0.0);
+    std::optional<double> previousSpeed;
     double previousDt = 0.0;
-    double previousSpeed = ZQSpeedBetweenPositions(positions[0], positions[1], &previousDt);
-    for (std::size_t i = 2; i < positions.size(); ++i) {
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+      ZQPosition* current = positions[i];
+      current->setAcceleration(0.0);
+      if (current->dateCreated() == previous->dateCreated()) continue;
       double dt = 0.0;
-      const double speed = ZQSpeedBetweenPositions(positions[i - 1], positions[i], &dt);
-      const double acceleration = 2.0 * (speed - previousSpeed) / (previousDt + dt);
-      positions[i]->setAcceleration(acceleration);
-      largest = std::max(largest, acceleration);
+      const double speed = ZQSpeedBetweenPositions(previous, current, &dt);
+      if (previousSpeed) {
+        const double acceleration = 2.0 * (speed - *previousSpeed) / (previousDt + dt);
+        current->setAcceleration(acceleration);
+        largest = std::max(largest, acceleration);
+      }
       previousSpeed = speed;
       previousDt = dt;
+      previous = current;
     }
   }
   if (maxOut != nullptr) *maxOut = largest;

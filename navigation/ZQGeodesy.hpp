@@ -65,6 +65,7 @@ std::string ZQDistanceString(double distanceNM);
 /// Sets each position's acceleration (NM/s^2) along the ordered list and
 /// writes the largest (never below 0) to *maxOut when given. With fewer than
 /// three positions nothing changes and the largest is 0. Null entries are
-/// skipped as if absent from the list.
+/// skipped as if absent from the list. A position timed like the one before
+/// it gets 0 and is passed over, so repeated times give no infinite values.
 void ZQComputeAccelerations(const std::vector<std::shared_ptr<ZQPosition>>& positions,
                             double* maxOut = nullptr);

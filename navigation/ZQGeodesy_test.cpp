@@ -167,11 +167,23 @@ TEST(Geodesy, Accelerations) {
   EXPECT_EQ(largest, 0.0);
   EXPECT_EQ(two[1]->acceleration(), 5.0);
 
-  // Two fixes at the same time give an infinite speed that dominates.
-  std::vector<std::shared_ptr<ZQPosition>> jump = {at(0, 0, 0), at(0, 1.0 / 60, 360),
-                                                   at(0, 2.0 / 60, 360)};
-  ZQComputeAccelerations(jump, &largest);
-  EXPECT_EQ(largest, std::numeric_limits<double>::infinity());
+  // A fix repeating the time of the one before has no speed from it: it gets
+  // 0 and the next fix is measured from the last one with a time of its own.
+  // (Before, the infinite speed between them made the largest infinite and
+  // defeated the outlier filter.)
+  std::vector<std::shared_ptr<ZQPosition>> repeated = {at(0, 0, 0), at(0, 1.0 / 60, 360),
+                                                       at(0, 2.0 / 60, 360), at(0, 4.0 / 60, 720)};
+  repeated[2]->setAcceleration(5);
+  ZQComputeAccelerations(repeated, &largest);
+  EXPECT_EQ(repeated[2]->acceleration(), 0.0);
+  EXPECT_NEAR(repeated[3]->acceleration(), 2.0 * (2.0 / 360.0) / 720.0, 1e-9);
+  EXPECT_DOUBLE_EQ(largest, repeated[3]->acceleration());
+  // Every fix at one time: nothing to measure, nothing infinite.
+  std::vector<std::shared_ptr<ZQPosition>> still = {at(0, 0, 60), at(0, 1.0 / 60, 60),
+                                                    at(0, 2.0 / 60, 60)};
+  ZQComputeAccelerations(still, &largest);
+  EXPECT_EQ(largest, 0.0);
+  EXPECT_EQ(still[2]->acceleration(), 0.0);
 }
 
 }  // namespace
