@@ -12,6 +12,12 @@ inline constexpr std::string_view kZQNObjectNameChanged =
 inline constexpr std::string_view kZQNVisibilityChanged =
     "VisibilityChanged";                                                  // object: the finder
 inline constexpr std::string_view kZQNObjectWillLock = "ObjectWillLock";  // object: the finder
+// Posted by a path before a point goes in or out; user info {kZQKPositionIndex: the index}.
+inline constexpr std::string_view kZQNPathWillInsertPosition =
+    "PathWillInsertPosition";  // object: the path
+inline constexpr std::string_view kZQNPathWillRemovePosition =
+    "PathWillRemovePosition";  // object: the path
+inline constexpr std::string_view kZQKPositionIndex = "index";
 
 // Graphic type codes (graphicType).
 inline constexpr int kZQGraphicPlainPosition = 1;
@@ -74,3 +80,7 @@ inline constexpr int kZQConvergenceDiverging = 3;
 inline constexpr std::string_view kZQDCurrentVessel = "currentVessel";
 inline constexpr std::string_view kZQDColourRegion = "colourRegion";
 inline constexpr std::string_view kZQDColourTrack = "colourTrack";
+inline constexpr std::string_view kZQDRegionsColouredInside = "regionsColouredInside";
+
+/// chartNumberForLocal of a track valid on every chart.
+inline constexpr std::string_view kZQTrackAllCharts = "AllCharts";
