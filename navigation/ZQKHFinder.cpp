@@ -233,3 +233,23 @@ void ZQKHFinder::copyFinderFieldsTo(ZQKHFinder& copy) const {
   copy.locked_ = locked_;
   copy.length_ = length_;
 }
+
+void ZQKHFinder::takeLegacyName(kh::Dictionary& dict, std::string_view legacyKey) {
+  const kh::Value* legacyName = dict.find(legacyKey);
+  if (legacyName == nullptr) return;
+  if (legacyName->isString()) name_ = *legacyName->string();
+  dict.remove(legacyKey);
+}
+
+void ZQKHFinder::addColourAsDataTo(kh::Dictionary& dict) const {
+  if (!colour_) return;
+  if (auto data = kh::KeyedArchiver::archivedDataWithRootColor(*colour_)) {
+    dict.set("colourAsData", std::move(*data));
+  }
+}
+
+void ZQKHFinder::takeColourFromColourAsData() {
+  if (!colourAsData_) return;
+  colour_ = kh::KeyedUnarchiver::unarchiveColorWithData(*colourAsData_);
+  colourAsData_.reset();
+}

@@ -9,7 +9,6 @@
 #include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Dates.hpp"
-#include "platform/KeyedArchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/Numbers.hpp"
@@ -50,10 +49,7 @@ std::shared_ptr<ZQPath> ZQPath::initWithPlist(const kh::Value& plist) {
   if (source == nullptr) return nullptr;
   kh::Dictionary dict = *source;
   auto path = std::shared_ptr<ZQPath>(new ZQPath(Bare{}));
-  if (const kh::Value* legacyName = dict.find("pathName")) {
-    if (legacyName->isString()) path->name_ = *legacyName->string();
-    dict.remove("pathName");
-  }
+  path->takeLegacyName(dict, "pathName");
   dict.remove("pathLength");
   for (const auto& entry : dict) {
     if (entry.key == "positions") {
@@ -77,10 +73,7 @@ std::shared_ptr<ZQPath> ZQPath::initWithPlist(const kh::Value& plist) {
       kh::log("Path key " + entry.key + " not recognised or of the wrong kind. Ignoring.");
     }
   }
-  if (path->colourAsData_) {
-    path->colour_ = kh::KeyedUnarchiver::unarchiveColorWithData(*path->colourAsData_);
-    path->colourAsData_.reset();
-  }
+  path->takeColourFromColourAsData();
   path->setWhetherOnCurrentChart();
   path->calculateDimensions();
   return path;
@@ -102,11 +95,7 @@ std::optional<kh::Dictionary> ZQPath::convertToPlist() const {
   dict.set("estimated", estimated_);
   dict.set("visible", visible_);
   dict.set("rectangular", rectangular_);
-  if (colour_) {
-    if (auto data = kh::KeyedArchiver::archivedDataWithRootColor(*colour_)) {
-      dict.set("colourAsData", std::move(*data));
-    }
-  }
+  addColourAsDataTo(dict);
   return dict;
 }
 

@@ -63,10 +63,7 @@ std::shared_ptr<ZQPosition> ZQPosition::initWithPlist(const kh::Value& plist) {
   if (source == nullptr) return nullptr;
   kh::Dictionary dict = *source;
   auto position = std::shared_ptr<ZQPosition>(new ZQPosition(Bare{}));
-  if (const kh::Value* legacyName = dict.find("positionName")) {
-    if (legacyName->isString()) position->name_ = *legacyName->string();
-    dict.remove("positionName");
-  }
+  position->takeLegacyName(dict, "positionName");
   for (const auto& entry : dict) {
     if (entry.key == "rangeCircle") {
       position->setRangeCircle(ZQRangeCircle::initWithPlist(entry.value));

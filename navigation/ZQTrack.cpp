@@ -8,7 +8,6 @@
 #include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Dates.hpp"
-#include "platform/KeyedArchiver.hpp"
 #include "platform/Log.hpp"
 
 namespace {
@@ -65,10 +64,7 @@ std::shared_ptr<ZQTrack> ZQTrack::initWithPlist(const kh::Value& plist, ZQTrackR
   kh::Dictionary dict = *source;
   auto track = std::shared_ptr<ZQTrack>(new ZQTrack(Bare{}));
   track->chartNumberForLocal_ = chartNumber;
-  if (const kh::Value* legacyName = dict.find("trackName")) {
-    if (legacyName->isString()) track->name_ = *legacyName->string();
-    dict.remove("trackName");
-  }
+  track->takeLegacyName(dict, "trackName");
   dict.remove("trackLength");
   dict.remove("magneticVariation");
   const kh::Value* segmentEntries = nullptr;
@@ -79,10 +75,7 @@ std::shared_ptr<ZQTrack> ZQTrack::initWithPlist(const kh::Value& plist, ZQTrackR
       kh::log("Track key " + entry.key + " not recognised or of the wrong kind. Ignoring.");
     }
   }
-  if (track->colourAsData_) {
-    track->colour_ = kh::KeyedUnarchiver::unarchiveColorWithData(*track->colourAsData_);
-    track->colourAsData_.reset();
-  }
+  track->takeColourFromColourAsData();
   if (track->name_ && isBareDateName(*track->name_)) track->name_ = "Track of " + *track->name_;
 
   const bool olderFile = track->graphicType_ == 0;
@@ -141,11 +134,7 @@ std::optional<kh::Dictionary> ZQTrack::convertToPlist() const {
   for (const auto& entry : sparseDictionaryWithValuesForKeys(trailingKeys)) {
     dict.set(entry.key, entry.value);
   }
-  if (colour_) {
-    if (auto data = kh::KeyedArchiver::archivedDataWithRootColor(*colour_)) {
-      dict.set("colourAsData", std::move(*data));
-    }
-  }
+  addColourAsDataTo(dict);
   return dict;
 }
 
