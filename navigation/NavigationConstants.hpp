@@ -84,3 +84,12 @@ inline constexpr std::string_view kZQDRegionsColouredInside = "regionsColouredIn
 
 /// chartNumberForLocal of a track valid on every chart.
 inline constexpr std::string_view kZQTrackAllCharts = "AllCharts";
+
+// NMEA output of the passage plan: the notification (object: the text of the
+// sentences) and the sentence mask bits.
+inline constexpr std::string_view kZQNSendNMEA = "SendNMEA";
+inline constexpr int kZQNMEASentenceAPB = 2;
+inline constexpr int kZQNMEASentenceRMB = 4;
+inline constexpr int kZQNMEASentenceBWC = 8;
+inline constexpr int kZQNMEASentenceXTE = 16;
+inline constexpr int kZQNMEASentencesAll = 30;

@@ -6,6 +6,7 @@ kh_packages=(
   qt6-base-dev libplist-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth locales
+  python3-nmea2 libxml2-utils
 )
 
 kh_as_root() {
