@@ -1,0 +1,29 @@
+// GPX import: any bytes read as a GPX file must give records or a logged
+// failure, never a crash, a hang or a read outside the input; what is read
+// must write and read back.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "navigation/ZQGPXDocument.hpp"
+#include "platform/Log.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static kh::LogCapture* quiet = [] {
+    auto* capture = new kh::LogCapture;
+    capture->setEcho(false);
+    return capture;
+  }();
+  quiet->clear();
+  const auto document =
+      ZQGPXDocument::read(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (document) {
+    const auto again = ZQGPXDocument::read(document->gpxText(kh::Date{}));
+    if (!again || again->waypoints.size() != document->waypoints.size() ||
+        again->routes.size() != document->routes.size() ||
+        again->tracks.size() != document->tracks.size()) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
