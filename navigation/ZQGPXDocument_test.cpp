@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/Dates.hpp"
 #include "platform/Log.hpp"
 #include "testing/GpxFixtures.hpp"
+#include "testing/RunCommand.hpp"
 
 namespace {
 
@@ -36,13 +36,9 @@ std::string schemaProblems(const std::string& text) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "keelhaven-gpx-schema-check.gpx";
   std::ofstream(file, std::ios::binary) << text;
-  const std::string command =
-      "xmllint --noout --schema " + (kSamples / "gpx.xsd").string() + " " + file.string() + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
   std::string output;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int status = pipe != nullptr ? pclose(pipe) : -1;
+  const int status = kh::testing::runCommand(
+      "xmllint --noout --schema " + (kSamples / "gpx.xsd").string() + " " + file.string(), &output);
   std::filesystem::remove(file);
   return status == 0 ? "" : output;
 }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <clocale>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "navigation/NavigationConstants.hpp"
 #include "platform/Dates.hpp"
 #include "platform/Log.hpp"
+#include "testing/RunCommand.hpp"
 
 namespace {
 
@@ -184,14 +184,9 @@ TEST(NMEASentences, ThirdPartyParserReadsValidAndVoidSentences) {
     out << ZQNMEASentencesOfTypes(kZQNMEASentencesAll, scenario())
         << ZQNMEASentencesOfTypes(kZQNMEASentencesAll, voidScenario());
   }
-  const std::string command =
-      "/usr/bin/python3 " KH_NAVIGATION_TESTDATA "/nmea_check.py " + file.string() + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int status = pclose(pipe);
+  const int status = kh::testing::runCommand(
+      "/usr/bin/python3 " KH_NAVIGATION_TESTDATA "/nmea_check.py " + file.string(), &output);
   std::filesystem::remove(file);
   EXPECT_EQ(status, 0) << output;
 }
