@@ -33,8 +33,7 @@ std::optional<ZQGPXDocument> readQuietly(const std::string& text, kh::LogCapture
 
 // xmllint's verdict on the text against the published GPX 1.1 schema.
 std::string schemaProblems(const std::string& text) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "keelhaven-gpx-schema-check.gpx";
+  const std::filesystem::path file = kh::testing::uniqueTemporaryPath("schema-check.gpx");
   std::ofstream(file, std::ios::binary) << text;
   std::string output;
   const int status = kh::testing::runCommand(

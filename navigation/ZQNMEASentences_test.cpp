@@ -177,8 +177,7 @@ TEST(NMEASentences, ChecksumValidity) {
 // The sentences as a third-party NMEA parser reads them (pynmea2 under the
 // system's python3): type, talker, field count, statuses, number forms.
 TEST(NMEASentences, ThirdPartyParserReadsValidAndVoidSentences) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "keelhaven-nmea-check.txt";
+  const std::filesystem::path file = kh::testing::uniqueTemporaryPath("nmea-check.txt");
   {
     std::ofstream out(file, std::ios::binary);
     out << ZQNMEASentencesOfTypes(kZQNMEASentencesAll, scenario())
