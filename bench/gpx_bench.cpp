@@ -1,9 +1,11 @@
 // gpx_bench.cpp: GPX import and export of one long track as receivers log
 // it (a point a second with elevation and time), at 10,000 and 100,000
 // points side by side, so time and memory per point show whether both grow
-// linearly. Memory is counted by this program's own allocator hooks: the
-// peak of live heap bytes during one import or export, less what was live
-// before it. Run: scripts/bench gpx_bench
+// linearly. Import is the whole road to the program's objects (a position
+// per point), export from them to the written file. Memory is counted by this program's own
+// allocator hooks: the peak of live heap bytes during one import or export, less what was live
+// before it; expat's own buffers (fixed size, malloc) are not counted.
+// Run: scripts/bench gpx_bench
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,8 +15,7 @@
 #include <fstream>
 #include <new>
 
-#include "navigation/ZQGPXDocument.hpp"
-#include "platform/Files.hpp"
+#include "navigation/ZQXMLCruncher.hpp"
 #include "testing/GpxFixtures.hpp"
 
 namespace {
@@ -55,13 +56,14 @@ void BM_ImportTrack(benchmark::State& state) {
   double peak = 0.0;
   for (auto _ : state) {
     PeakMeter meter;
-    auto document = ZQGPXDocument::readFile(path);
-    if (!document || document->tracks.at(0).segments.at(0).points.size() != points) {
+    auto imported = ZQXMLCruncher::sharedCruncher().objectDictionaryWithParsedGPXFile(path);
+    if (!imported ||
+        imported->archivedTracks.at(0)->segments().at(0)->countOfPositions() != points) {
       state.SkipWithError("import failed");
       break;
     }
     peak = meter.peakBytesAbove();
-    benchmark::DoNotOptimize(document);
+    benchmark::DoNotOptimize(imported);
   }
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points),
                                                   benchmark::Counter::kIsIterationInvariantRate);
@@ -73,14 +75,15 @@ BENCHMARK(BM_ImportTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 void BM_ExportTrack(benchmark::State& state) {
   const auto points = static_cast<std::size_t>(state.range(0));
-  const auto document = ZQGPXDocument::readFile(trackFile(points));
+  const auto imported =
+      ZQXMLCruncher::sharedCruncher().objectDictionaryWithParsedGPXFile(trackFile(points));
   const std::filesystem::path out =
       std::filesystem::temp_directory_path() / "keelhaven-bench-export.gpx";
   double peak = 0.0;
   for (auto _ : state) {
     PeakMeter meter;
-    const std::string text = document->gpxText(kh::Date{});
-    if (!kh::writeFileAtomically(out, text)) {
+    if (!ZQXMLCruncher::sharedCruncher().saveAsGPXWaypoints(nullptr, nullptr,
+                                                            &imported->archivedTracks, out)) {
       state.SkipWithError("write failed");
       break;
     }

@@ -80,6 +80,7 @@ inline constexpr int kZQConvergenceDiverging = 3;
 inline constexpr std::string_view kZQDCurrentVessel = "currentVessel";
 inline constexpr std::string_view kZQDColourRegion = "colourRegion";
 inline constexpr std::string_view kZQDColourTrack = "colourTrack";
+inline constexpr std::string_view kZQDColourArchivedTrack = "colourArchivedTrack";
 inline constexpr std::string_view kZQDRegionsColouredInside = "regionsColouredInside";
 
 /// chartNumberForLocal of a track valid on every chart.
