@@ -1,1 +1,0 @@
-// ZQGraticuleLibrary.cpp: the latitude/longitude pattern formatter comes with the position formatters.
