@@ -18,6 +18,13 @@ inline constexpr std::string_view kZQNPathWillInsertPosition =
 inline constexpr std::string_view kZQNPathWillRemovePosition =
     "PathWillRemovePosition";  // object: the path
 inline constexpr std::string_view kZQKPositionIndex = "index";
+// The shared chart was replaced; holders of it take it again.
+inline constexpr std::string_view kZQNNewMainChart = "NewMainChart";
+// A position display setting changed; user info {kZQKGeoFormatDefaultName: its
+// name} (positionDisplayFormat, southPositive or westPositive); without it the
+// position formatters read every one again.
+inline constexpr std::string_view kZQNGeoFormatChanged = "GeoFormatChanged";
+inline constexpr std::string_view kZQKGeoFormatDefaultName = "defaultName";
 
 // Graphic type codes (graphicType).
 inline constexpr int kZQGraphicPlainPosition = 1;
@@ -82,6 +89,13 @@ inline constexpr std::string_view kZQDColourRegion = "colourRegion";
 inline constexpr std::string_view kZQDColourTrack = "colourTrack";
 inline constexpr std::string_view kZQDColourArchivedTrack = "colourArchivedTrack";
 inline constexpr std::string_view kZQDRegionsColouredInside = "regionsColouredInside";
+// Position display: 0 "#0° 00.00' L", 1 three decimals of minutes, 2 whole
+// seconds, 3 tenths of seconds; the sign conventions; the datum shown
+// (0 the active panel's local datum, 1 WGS84).
+inline constexpr std::string_view kZQDPositionDisplayFormat = "positionDisplayFormat";
+inline constexpr std::string_view kZQDSouthPositive = "southPositive";
+inline constexpr std::string_view kZQDWestPositive = "westPositive";
+inline constexpr std::string_view kZQDDatumDisplay = "datumDisplay";
 
 /// chartNumberForLocal of a track valid on every chart.
 inline constexpr std::string_view kZQTrackAllCharts = "AllCharts";
