@@ -62,13 +62,18 @@ bool isStringClass(std::string_view n) {
 bool isDataClass(std::string_view n) {
   return isOneOf(n, {"NSData", "NSMutableData"});
 }
+// A calendar date of older archives is a date with a zone and a format: its
+// moment (NS.time) is what is read.
+bool isDateClass(std::string_view n) {
+  return isOneOf(n, {"NSDate", "NSCalendarDate"});
+}
 bool isIndexSetClass(std::string_view n) {
   return isOneOf(n, {"NSIndexSet", "NSMutableIndexSet"});
 }
 // Classes that decode to plain values and run none of our code.
 bool isPlatformValueClass(std::string_view n) {
   return isArrayClass(n) || isDictionaryClass(n) || isStringClass(n) || isDataClass(n) ||
-         isIndexSetClass(n) || isOneOf(n, {"NSDate", "NSNumber", "NSNull", "NSColor"});
+         isIndexSetClass(n) || isDateClass(n) || isOneOf(n, {"NSNumber", "NSNull", "NSColor"});
 }
 
 std::string formatNumber(double v) {
@@ -670,7 +675,7 @@ struct KeyedUnarchiver::Impl {
       fail("a string object without its text");
       return std::nullopt;
     }
-    if (name == "NSDate") {
+    if (isDateClass(name)) {
       const Value& t = d.get(kTimeKey);
       if (!t.isInteger() && !t.isReal()) {
         fail("a date without NS.time");

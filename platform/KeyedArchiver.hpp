@@ -206,7 +206,7 @@ class KeyedUnarchiver {
   /// An NSDictionary with string keys and object values, in archive order.
   std::optional<std::vector<std::pair<std::string, ObjectPtr>>> decodeDictionaryOfObjectsForKey(
       std::string_view key);
-  /// A plain value: an inline scalar, or a tree of NSString, NSNumber, NSDate,
+  /// A plain value: an inline scalar, or a tree of NSString, NSNumber, NSDate (or NSCalendarDate),
   /// NSData, NSNull, NSArray/NSSet and NSDictionary. nullopt if absent, "$null",
   /// or if it holds anything else (a colour, an index set, one of our objects).
   std::optional<Value> decodeValueForKey(std::string_view key);
