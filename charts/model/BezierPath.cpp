@@ -2,6 +2,8 @@
 #include "charts/model/BezierPath.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace kh {
 
@@ -38,6 +40,7 @@ void BezierPath::appendRect(Rect rect) {
 
 bool BezierPath::containsPoint(Point p) const {
   int winding = 0;
+  int crossings = 0;
   const double px = p.x;
   const double py = p.y;
   for (const Subpath& sub : subpaths_) {
@@ -48,13 +51,36 @@ bool BezierPath::containsPoint(Point p) const {
       const Point b = sub.points[(i + 1) % n];
       const double cross = (double(b.x) - a.x) * (py - a.y) - (px - a.x) * (double(b.y) - a.y);
       if (a.y <= py) {
-        if (b.y > py && cross > 0) ++winding;
+        if (b.y > py && cross > 0) {
+          ++winding;
+          ++crossings;
+        }
       } else if (b.y <= py && cross < 0) {
         --winding;
+        ++crossings;
       }
     }
   }
-  return winding != 0;
+  return windingRule == WindingRule::evenOdd ? (crossings % 2) != 0 : winding != 0;
+}
+
+void BezierPath::rotateByDegrees(double degrees) {
+  const double radians = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  for (Subpath& sub : subpaths_) {
+    for (Point& q : sub.points) {
+      const double x = q.x;
+      const double y = q.y;
+      q = Point{static_cast<float>(x * c - y * s), static_cast<float>(x * s + y * c)};
+    }
+  }
+}
+
+void BezierPath::translateBy(float dx, float dy) {
+  for (Subpath& sub : subpaths_) {
+    for (Point& q : sub.points) q = Point{q.x + dx, q.y + dy};
+  }
 }
 
 Rect BezierPath::bounds() const {
