@@ -25,6 +25,11 @@ inline constexpr std::string_view kZQNNewMainChart = "NewMainChart";
 // position formatters read every one again.
 inline constexpr std::string_view kZQNGeoFormatChanged = "GeoFormatChanged";
 inline constexpr std::string_view kZQKGeoFormatDefaultName = "defaultName";
+// Tide tables and tidal diamonds.
+inline constexpr std::string_view kZQNItemAddedToTable = "ItemAddedToTable";  // object: the item
+inline constexpr std::string_view kZQNRefPortUnlocked = "RefPortUnlocked";    // object: none
+inline constexpr std::string_view kZQNRefPortTimeZoneChanged =
+    "RefPortTimeZoneChanged";  // object: the reference port
 
 // Graphic type codes (graphicType).
 inline constexpr int kZQGraphicPlainPosition = 1;
@@ -108,3 +113,9 @@ inline constexpr int kZQNMEASentenceRMB = 4;
 inline constexpr int kZQNMEASentenceBWC = 8;
 inline constexpr int kZQNMEASentenceXTE = 16;
 inline constexpr int kZQNMEASentencesAll = 30;
+
+// Tidal streams, diamonds and legs.
+inline constexpr std::string_view kZQDUseDiamondsIfPossible = "useDiamondsIfPossible";  // BOOL
+inline constexpr std::string_view kZQDTideLayerVisible = "tideLayerVisible";            // BOOL
+inline constexpr std::string_view kZQDColourTidalStream = "colourTidalStream";  // archived colour
+inline constexpr std::string_view kZQDColourHighlight = "colourHighlight";      // archived colour
