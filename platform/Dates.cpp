@@ -244,7 +244,14 @@ std::string formatDate(Date date, std::string_view format, TimeZone zone) {
       out += format[i];
       continue;
     }
-    const char conversion = format[++i];
+    char conversion = format[++i];
+    // "%-e" and "%-d": the day without padding ("5 Mar 09").
+    if (conversion == '-' && i + 1 < format.size() &&
+        (format[i + 1] == 'e' || format[i + 1] == 'd')) {
+      ++i;
+      out += formatInteger(c.day);
+      continue;
+    }
     switch (conversion) {
       case 'Y':
         out += formatInteger(c.year, 4);

@@ -99,7 +99,8 @@ std::string_view abbreviatedWeekdayName(int weekday);  // "Thu"
 
 /// strftime-style formatting in the zone, English names always:
 ///   %Y year (4 digits)   %y year % 100 (2)    %m month (01-12)   %d day (01-31)
-///   %e day padded with a blank (" 5")          %j day of the year (001-366)
+///   %e day padded with a blank (" 5")          %-e or %-d the day unpadded ("5")
+///   %j day of the year (001-366)
 ///   %H hour (00-23)      %I hour (01-12)      %p "AM"/"PM"       %M minute   %S second
 ///   %F milliseconds (000-999)                  %B "March"         %b "Mar"
 ///   %A "Thursday"        %a "Thu"             %z "+0100"          %Z the zone's abbreviation

@@ -112,6 +112,8 @@ TEST(Dates, FormatsInGMT) {
       {"%H:%M", "14:05"},
       {"%A", "Thursday"},
       {"%a %e %b %y", "Thu  5 Mar 09"},
+      {"Log beginning %-e %b %y", "Log beginning 5 Mar 09"},
+      {"%-d/%m, %-q %-", "5/03, %-q %-"},
       {"%A %e %B %Y  %H:%M (%z)", "Thursday  5 March 2009  14:05 (+0000)"},
       {"%Y-%m-%dT%H:%M:%S.000Z", "2009-03-05T14:05:09.000Z"},
       {"%d %b %Y %H%M", "05 Mar 2009 1405"},
@@ -125,6 +127,7 @@ TEST(Dates, FormatsInGMT) {
     EXPECT_EQ(formatDate(d, c.format, TimeZone::gmt()), c.expected);
   }
   EXPECT_EQ(formatDate(gmt(2009, 3, 15), "%e", TimeZone::gmt()), "15");
+  EXPECT_EQ(formatDate(gmt(2009, 3, 15), "%-e", TimeZone::gmt()), "15");
   EXPECT_EQ(formatDate(gmt(2009, 3, 5), "%I %p", TimeZone::gmt()), "12 AM");
 }
 

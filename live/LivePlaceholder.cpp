@@ -1,1 +1,0 @@
-// LivePlaceholder.cpp: live navigation and AIS display, not built yet.
