@@ -1,0 +1,7 @@
+#include "live/ZQAISSightingETAVT.hpp"
+
+#include "live/ZQAISSightingDateVT.hpp"
+
+kh::Value ZQAISSightingETAVT::transformedValue(const kh::Value& value) const {
+  return ZQAISSightingDateVT::formatSightingDate(value, "estimatedTimeOfArrival");
+}
