@@ -93,6 +93,8 @@ inline constexpr std::string_view kZQDCurrentVessel = "currentVessel";
 inline constexpr std::string_view kZQDColourRegion = "colourRegion";
 inline constexpr std::string_view kZQDColourTrack = "colourTrack";
 inline constexpr std::string_view kZQDColourArchivedTrack = "colourArchivedTrack";
+// Seconds before the ETA at which a passage plan's go-to position counts as near.
+inline constexpr std::string_view kZQDMarkApproachSecondsThreshold = "markApproachSecondsThreshold";
 inline constexpr std::string_view kZQDRegionsColouredInside = "regionsColouredInside";
 // Position display: 0 "#0° 00.00' L", 1 three decimals of minutes, 2 whole
 // seconds, 3 tenths of seconds; the sign conventions; the datum shown
@@ -105,9 +107,10 @@ inline constexpr std::string_view kZQDDatumDisplay = "datumDisplay";
 /// chartNumberForLocal of a track valid on every chart.
 inline constexpr std::string_view kZQTrackAllCharts = "AllCharts";
 
-// NMEA output of the passage plan: the notification (object: the text of the
-// sentences) and the sentence mask bits.
+// NMEA output of the passage plan: the notification (object: the plan; user
+// info {kZQKNMEAText: the text of the sentences}) and the sentence mask bits.
 inline constexpr std::string_view kZQNSendNMEA = "SendNMEA";
+inline constexpr std::string_view kZQKNMEAText = "NMEAText";
 inline constexpr int kZQNMEASentenceAPB = 2;
 inline constexpr int kZQNMEASentenceRMB = 4;
 inline constexpr int kZQNMEASentenceBWC = 8;

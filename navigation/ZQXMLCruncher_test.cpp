@@ -11,8 +11,11 @@
 #include "platform/Log.hpp"
 #include "platform/UserDefaults.hpp"
 #include "testing/RunCommand.hpp"
+#include "testing/UserDefaultsSandbox.hpp"
 
 namespace {
+
+const bool kSandboxed = (kh::useTemporaryUserDefaults(), true);
 
 const std::filesystem::path kSamples = KH_GPX_SAMPLES;
 
