@@ -347,20 +347,19 @@ std::string ZQPassagePlan::gotoBearingString() {
          ZQDistanceString(direct->distanceOverGround());
 }
 
-std::string ZQPassagePlan::gotoETAString() {
-  const std::optional<kh::Date> eta = etaAtGotoPosition();
-  if (!eta) return "";
-  ZQBlackBox& box = ZQBlackBox::sharedBlackBox();
-  return box.upcomingDateAsString(*eta) + " (" + box.durationAsString(eta->secondsSince(now())) +
+std::string ZQPassagePlan::dateAndTimeToGoText(std::optional<kh::Date> date) const {
+  if (!date) return "";
+  const ZQBlackBox& box = ZQBlackBox::sharedBlackBox();
+  return box.upcomingDateAsString(*date) + " (" + box.durationAsString(date->secondsSince(now())) +
          ")";
 }
 
+std::string ZQPassagePlan::gotoETAString() {
+  return dateAndTimeToGoText(etaAtGotoPosition());
+}
+
 std::string ZQPassagePlan::endOfRouteString() {
-  const std::optional<kh::Date> end = revisedEndDateOfRoute();
-  if (!end) return "";
-  ZQBlackBox& box = ZQBlackBox::sharedBlackBox();
-  return box.upcomingDateAsString(*end) + " (" + box.durationAsString(end->secondsSince(now())) +
-         ")";
+  return dateAndTimeToGoText(revisedEndDateOfRoute());
 }
 
 std::string ZQPassagePlan::crossTrackErrorString() {

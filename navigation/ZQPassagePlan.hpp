@@ -171,6 +171,8 @@ class ZQPassagePlan : public kh::Object {
   std::shared_ptr<ZQPlannedLeg> nextLegOnRoute() const;
   ZQNMEASentenceData sentenceData();
   std::string compassTrueText(double trueBearing);
+  /// "date (time to go)", "" without a date.
+  std::string dateAndTimeToGoText(std::optional<kh::Date> date) const;
 
   std::weak_ptr<ZQPassagePlanBoat> boat_;
   std::shared_ptr<ZQPath> plannedRoute_;
