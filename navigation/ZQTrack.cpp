@@ -6,6 +6,7 @@
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQGeodesy.hpp"
+#include "navigation/ZQLeg.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Dates.hpp"
 #include "platform/Log.hpp"
@@ -386,6 +387,18 @@ std::shared_ptr<ZQPosition> ZQTrack::precedingPositionAtTime(
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<ZQLeg> ZQTrack::interpolatedLegAtTime(kh::Date date) const {
+  std::shared_ptr<ZQPosition> after;
+  const std::shared_ptr<ZQPosition> before = precedingPositionAtTime(date, &after);
+  if (!before || !after) return nullptr;
+  const std::shared_ptr<ZQLeg> leg = ZQLeg::legFromPosition(before.get(), after.get());
+  if (!leg) return nullptr;
+  std::shared_ptr<ZQLeg> cut = leg->subLegWithDuration(date.secondsSince(before->dateCreated()));
+  if (!cut) return nullptr;
+  cut->endPosition()->setComments("Log entry by interpolating/extrapolating track data");
+  return cut;
 }
 
 kh::Value ZQTrack::valueForKey(std::string_view key) const {

@@ -31,6 +31,8 @@
 
 #include "navigation/ZQPath.hpp"
 
+class ZQLeg;
+
 /// Why ZQTrack::initWithPlist gave no track.
 enum class ZQTrackReading {
   read,                 // a track was made
@@ -132,6 +134,11 @@ class ZQTrack : public ZQKHFinder {
   /// date or no point is later (the date is the last point's time).
   std::shared_ptr<ZQPosition> precedingPositionAtTime(
       kh::Date date, std::shared_ptr<ZQPosition>* succeedingPosition = nullptr) const;
+  /// The leg from the track point before the date towards the one after it,
+  /// cut to end at the date (the log book's estimated entry); its end
+  /// position's comments read "Log entry by interpolating/extrapolating track
+  /// data". Null where precedingPositionAtTime finds no pair.
+  std::shared_ptr<ZQLeg> interpolatedLegAtTime(kh::Date date) const;
 
   // --- Accessors ---------------------------------------------------------------------
   const ZQPath::BezierList& bezierGapsHR() const { return bezierGapsHR_; }

@@ -9,6 +9,7 @@
 
 #include "charts/model/ZQARCSTile.hpp"
 #include "navigation/ZQChart.hpp"
+#include "navigation/ZQLeg.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Dates.hpp"
 #include "platform/Log.hpp"
@@ -312,6 +313,34 @@ TEST_F(TrackTest, TimesCoveredAndThePointsEitherSide) {
   EXPECT_TRUE(track->wouldBeExtendedByAddingPosition(point(0, 0).get()));
   EXPECT_FALSE(ZQTrack().coversDate(kh::Date{0}));
   EXPECT_TRUE(ZQTrack().wouldBeExtendedByAddingPosition(point(0, 0).get()));
+}
+
+TEST_F(TrackTest, InterpolatedLegs) {
+  // One NM a minute northwards within segments, and across the gap.
+  auto track = trackOf({{{0, 0}, {1, 60}}, {{3, 180}, {4, 240}}});
+  struct Case {
+    const char* name;
+    double at;
+    double startLat, endLat;  // minutes
+  };
+  const Case cases[] = {{"inside a segment", 30, 0, 0.5},
+                        {"at a point: the leg from it", 180, 3, 3},
+                        {"across the gap", 120, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto leg = track->interpolatedLegAtTime(kh::Date{c.at});
+    ASSERT_TRUE(leg);
+    EXPECT_NEAR(leg->startPosition()->lat(), c.startLat * 60, 1e-3);
+    EXPECT_NEAR(leg->endPosition()->lat(), c.endLat * 60, 1e-3);
+    EXPECT_EQ(leg->endPosition()->dateCreated(), kh::Date{c.at});
+    EXPECT_EQ(leg->endPosition()->comments(),
+              "Log entry by interpolating/extrapolating track data");
+    EXPECT_NEAR(leg->speedOverGround(), 60.0, 1e-3);
+    EXPECT_NE(leg->startPosition().get(), track->firstPosition().get());  // copies
+  }
+  EXPECT_FALSE(track->interpolatedLegAtTime(kh::Date{240}));  // the last point's time
+  EXPECT_FALSE(track->interpolatedLegAtTime(kh::Date{-1}));
+  EXPECT_FALSE(ZQTrack().interpolatedLegAtTime(kh::Date{0}));
 }
 
 TEST_F(TrackTest, TrimmingAndPruning) {
