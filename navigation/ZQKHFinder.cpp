@@ -234,11 +234,9 @@ void ZQKHFinder::copyFinderFieldsTo(ZQKHFinder& copy) const {
   copy.length_ = length_;
 }
 
-void ZQKHFinder::takeLegacyName(kh::Dictionary& dict, std::string_view legacyKey) {
+void ZQKHFinder::takeLegacyName(const kh::Dictionary& dict, std::string_view legacyKey) {
   const kh::Value* legacyName = dict.find(legacyKey);
-  if (legacyName == nullptr) return;
-  if (legacyName->isString()) name_ = *legacyName->string();
-  dict.remove(legacyKey);
+  if (legacyName != nullptr && legacyName->isString()) name_ = *legacyName->string();
 }
 
 void ZQKHFinder::addColourAsDataTo(kh::Dictionary& dict) const {

@@ -140,8 +140,8 @@ class ZQKHFinder : public kh::Object, public kh::Codable, public ZQKHGraphic {
   /// Reads the keys encodeWithCoder writes (with the legacy key "type").
   void decodeFinderFields(kh::KeyedUnarchiver& coder);
   /// Older files name objects under their own key (positionName, pathName,
-  /// trackName): a text there becomes the name, and the key is removed.
-  void takeLegacyName(kh::Dictionary& dict, std::string_view legacyKey);
+  /// trackName): a text there becomes the name. Readers skip the key after.
+  void takeLegacyName(const kh::Dictionary& dict, std::string_view legacyKey);
   /// Sets colourAsData in the dictionary to the colour as a keyed archive;
   /// nothing without a colour.
   void addColourAsDataTo(kh::Dictionary& dict) const;

@@ -47,11 +47,10 @@ ZQPath::~ZQPath() = default;
 std::shared_ptr<ZQPath> ZQPath::initWithPlist(const kh::Value& plist) {
   const kh::Dictionary* source = plist.dictionary();
   if (source == nullptr) return nullptr;
-  kh::Dictionary dict = *source;
   auto path = std::shared_ptr<ZQPath>(new ZQPath(Bare{}));
-  path->takeLegacyName(dict, "pathName");
-  dict.remove("pathLength");
-  for (const auto& entry : dict) {
+  path->takeLegacyName(*source, "pathName");
+  for (const auto& entry : *source) {
+    if (entry.key == "pathName" || entry.key == "pathLength") continue;  // older files
     if (entry.key == "positions") {
       const kh::Array* entries = entry.value.array();
       if (entries == nullptr) {

@@ -61,10 +61,10 @@ const std::shared_ptr<ZQPosition>& ZQPosition::nullPosition() {
 std::shared_ptr<ZQPosition> ZQPosition::initWithPlist(const kh::Value& plist) {
   const kh::Dictionary* source = plist.dictionary();
   if (source == nullptr) return nullptr;
-  kh::Dictionary dict = *source;
   auto position = std::shared_ptr<ZQPosition>(new ZQPosition(Bare{}));
-  position->takeLegacyName(dict, "positionName");
-  for (const auto& entry : dict) {
+  position->takeLegacyName(*source, "positionName");
+  for (const auto& entry : *source) {
+    if (entry.key == "positionName") continue;
     if (entry.key == "rangeCircle") {
       position->setRangeCircle(ZQRangeCircle::initWithPlist(entry.value));
     } else if (!position->setValueForKey(entry.key, entry.value)) {

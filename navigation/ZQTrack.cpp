@@ -62,14 +62,15 @@ std::shared_ptr<ZQTrack> ZQTrack::initWithPlist(const kh::Value& plist, ZQTrackR
     return nullptr;
   }
 
-  kh::Dictionary dict = *source;
   auto track = std::shared_ptr<ZQTrack>(new ZQTrack(Bare{}));
   track->chartNumberForLocal_ = chartNumber;
-  track->takeLegacyName(dict, "trackName");
-  dict.remove("trackLength");
-  dict.remove("magneticVariation");
+  track->takeLegacyName(*source, "trackName");
   const kh::Value* segmentEntries = nullptr;
-  for (const auto& entry : dict) {
+  for (const auto& entry : *source) {
+    if (entry.key == "trackName" || entry.key == "trackLength" ||
+        entry.key == "magneticVariation") {
+      continue;  // older files
+    }
     if (entry.key == "segments") {
       segmentEntries = &entry.value;
     } else if (!track->setValueForKey(entry.key, entry.value)) {
