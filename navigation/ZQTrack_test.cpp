@@ -358,6 +358,23 @@ TEST_F(TrackTest, TrimmingAndPruning) {
   EXPECT_EQ(shape(*noisy), (std::vector<std::vector<double>>{{0}, {2}}));
 }
 
+TEST_F(TrackTest, DatumShiftsReachEveryPoint) {
+  auto track = trackOf({{{0, 0}, {1, 60}}, {{2, 120}}});
+  track->shiftBySecondsNorth(30, -648000 + 10, 2);  // east across the antimeridian
+  EXPECT_EQ(track->panelForLocal(), 2);
+  for (const auto& segment : track->segments()) {
+    EXPECT_EQ(segment->panelForLocal(), 2);
+    for (const auto& p : segment->positions()) {
+      EXPECT_EQ(p->panelForLocal(), 2);
+      EXPECT_EQ(std::fmod(p->lat(), 60.0), 30.0);
+      EXPECT_EQ(p->lon(), -648000 + 10);
+    }
+  }
+  EXPECT_EQ(track->lonLatValues().size(), 3u);
+  EXPECT_EQ(track->lonLatValues()[2].y, 150.0f);
+  track->resetScreenPointsAndOnChartStatusAfterShift();  // no chart open: nothing to do
+}
+
 TEST_F(TrackTest, LengthCountsTheGapsBetweenSegmentsWithPoints) {
   auto track = trackOf({{}, {{0, 0}, {1, 60}}, {}, {{4, 120}, {6, 180}}});
   kh::LogCapture capture;
