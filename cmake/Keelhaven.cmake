@@ -34,3 +34,33 @@ function(kh_folder_tests name)
     PROPERTIES LABELS "${KT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kh_allow_only_links(<target> <allowed>...): the target may link only the
+# listed targets. Checked once the whole project is configured, so a link
+# added later in another folder is caught too; anything else stops CMake.
+function(kh_allow_only_links target)
+  set_property(TARGET ${target} PROPERTY KH_ALLOWED_LINKS ${ARGN})
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL kh_check_links_ ${target})")
+endfunction()
+
+function(kh_check_links_ target)
+  get_target_property(allowed ${target} KH_ALLOWED_LINKS)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(link IN LISTS links interface)
+    if(link AND NOT link IN_LIST allowed)
+      message(FATAL_ERROR "${target} may link only ${allowed}, not ${link}")
+    endif()
+  endforeach()
+endfunction()
+
+# kh_include_rule_test(<name> DIRS <dir>... ALLOW <prefix>...): a test that
+# fails when a source file of the folders includes a header of this project
+# outside the allowed folders ("#include \"charts/...\"" in the platform).
+function(kh_include_rule_test name)
+  cmake_parse_arguments(KR "" "" "DIRS;ALLOW" ${ARGN})
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+    "-DKH_DIRS=${KR_DIRS}" "-DKH_ALLOW=${KR_ALLOW}"
+    -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS "lib")
+endfunction()

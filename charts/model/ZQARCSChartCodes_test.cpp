@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
 #include "platform/Log.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

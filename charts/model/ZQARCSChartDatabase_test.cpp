@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQWaitPanelC.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Observable.hpp"
 #include "platform/ValueTransformer.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ZQChartOpenerWindow.hpp: the chart opener's progress window as the opener
 // sees it: a progress bar from 0 to 100, a field with the chart's number and
 // a Cancel button, run as a modal session that the opener drives by hand.
-// platform/qt/ZQARCSChartOpenerWindow is the Qt window; tests script one.
+// charts/qt/ZQARCSChartOpenerWindow is the Qt window; tests script one.
 //
 // A session: beginModalSession shows the window modally; each
 // runModalSessionOnce handles the events waiting (a press of Cancel among

@@ -6,7 +6,7 @@
 //
 // The controller reaches its window ("LicenceAgreement") through
 // kh::AgreementWindow; the program installs the Qt window's factory
-// (platform/qt/ZQHCRFAgreementWindow.hpp), tests a scripted one. Alerts go
+// (charts/qt/ZQHCRFAgreementWindow.hpp), tests a scripted one. Alerts go
 // through the alert presenter.
 //
 // Example:

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

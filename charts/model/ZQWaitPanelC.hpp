@@ -3,7 +3,7 @@
 // the main thread.
 //
 // The controller reaches its window through kh::WaitPanelWindow; the program
-// installs the Qt window's factory (platform/qt/ZQWaitPanelWindow.hpp) and
+// installs the Qt window's factory (charts/qt/ZQWaitPanelWindow.hpp) and
 // tests a recording one. Without a factory the panel is headless: it only
 // keeps its state. Qt cannot animate a widget from another thread, so the
 // worker calls letPanelAnimate_ now and then: it lets the event loop run

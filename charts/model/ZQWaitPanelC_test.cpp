@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
 #include "platform/RunLoop.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtDatabaseChooser.hpp"
+#include "charts/qt/QtDatabaseChooser.hpp"
 
 #include <QApplication>
 #include <QFileDialog>

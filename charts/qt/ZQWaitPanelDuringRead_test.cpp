@@ -6,10 +6,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "charts/model/ChartDatabaseTestSupport.hpp"
 #include "charts/model/ZQWaitPanelC.hpp"
+#include "charts/qt/ZQWaitPanelWindow.hpp"
 #include "platform/qt/QtTestApplication.hpp"
-#include "platform/qt/ZQWaitPanelWindow.hpp"
+#include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
 

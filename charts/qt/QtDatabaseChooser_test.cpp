@@ -1,5 +1,5 @@
 // The Qt open panel for a moved chart database (offscreen platform).
-#include "platform/qt/QtDatabaseChooser.hpp"
+#include "charts/qt/QtDatabaseChooser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Qt wait panel and terms window on the offscreen platform.
-#include "platform/qt/ZQWaitPanelWindow.hpp"
+#include "charts/qt/ZQWaitPanelWindow.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "charts/qt/ZQHCRFAgreementWindow.hpp"
 #include "platform/qt/QtTestApplication.hpp"
-#include "platform/qt/ZQHCRFAgreementWindow.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/ZQHCRFAgreementWindow.hpp"
+#include "charts/qt/ZQHCRFAgreementWindow.hpp"
 
 #include <QDialog>
 #include <QHBoxLayout>

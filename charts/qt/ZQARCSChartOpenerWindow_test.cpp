@@ -1,7 +1,7 @@
 // Tests of the chart opener's progress window on the offscreen platform: the
 // controls, the bar's range, the modal session and its run-loop mode, and a
 // press of Cancel taking effect only when the session is run.
-#include "platform/qt/ZQARCSChartOpenerWindow.hpp"
+#include "charts/qt/ZQARCSChartOpenerWindow.hpp"
 
 #include <gtest/gtest.h>
 

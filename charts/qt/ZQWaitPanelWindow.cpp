@@ -1,4 +1,4 @@
-#include "platform/qt/ZQWaitPanelWindow.hpp"
+#include "charts/qt/ZQWaitPanelWindow.hpp"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // ZQARCSChartOpenerWindow.cpp: the progress window of the chart opener.
-#include "platform/qt/ZQARCSChartOpenerWindow.hpp"
+#include "charts/qt/ZQARCSChartOpenerWindow.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
