@@ -2,52 +2,19 @@
 // hand-offs to the main thread.
 //
 // RunLoop keeps all of the timing logic itself. What drives it is a small
-// pluggable RunLoopBackend: Qt's event loop in the program (platform/qt), a
-// VirtualClock in tests (platform/VirtualClock.hpp). Without a backend nothing
-// fires; work waits until one is installed and drives the loop.
+// pluggable RunLoopBackend (platform/RunLoopBackend.hpp): Qt's event loop in
+// the program, a VirtualClock in tests. Without a backend nothing fires; work
+// waits until one is installed and drives the loop. Its timers are
+// kh::Timer (platform/Timer.hpp).
 //
 //   auto timer = kh::RunLoop::main().scheduleTimer(
 //       2.0, true, [this](kh::Timer&) { poll(); }, {}, kh::kRunLoopCommonModes);
 //   ...
 //   timer->invalidate();
 //
-// Timers fire without tolerance: a repeating timer's next fire date is its
-// previous fire date plus the interval; fire dates missed (the loop was busy,
-// asleep or in another mode) are skipped, so a late timer fires once, not in a
-// burst. A timer fires only while the loop's current mode is one of its modes.
-//
 // Threads: timers, modes, delayed and next-turn calls belong to the loop's own
 // thread (the thread that made the loop; for main() the process's main thread).
 // performOnMainThread may be called from any thread.
-//
-// ---------------------------------------------------------------------------
-// For backend writers (the Qt event loop)
-//
-// A backend implements three functions and drives the loop by calling
-// RunLoop::turn() on the loop's thread:
-//   now()            the current time. The loop asks for it whenever it
-//                    computes or checks a fire date.
-//   scheduleWakeUp() called on the loop's thread whenever the earliest fire
-//                    date of a timer runnable in the current mode changes:
-//                    arrange one call of turn() at or soon after that date
-//                    (replacing any earlier arrangement), or none when the
-//                    argument is empty. A date in the past means "as soon as
-//                    possible". Qt: one single-shot QTimer, restarted with the
-//                    difference to now(), rounded up to the millisecond.
-//   wakeUp()         called from ANY thread (so it must be thread-safe) when
-//                    next-turn calls or main-thread calls are waiting: arrange
-//                    a call of turn() on the loop's thread once the current
-//                    event has been handled, never by calling back into the
-//                    loop from inside wakeUp (it may be called under the
-//                    loop's lock). Qt: a queued QMetaObject::invokeMethod on
-//                    an object of the GUI thread.
-// turn() runs what is waiting, fires the timers that are due and then reports
-// the next wake-up itself, so a backend keeps no timer state of its own. A
-// turn() too many is harmless. Modal loops (QDialog::exec, menu tracking) keep
-// the Qt event loop running, so the backend keeps working there too; the code
-// that runs them pushes kModalPanelRunLoopMode or kEventTrackingRunLoopMode
-// (RunLoop::ModeScope) for their duration.
-// ---------------------------------------------------------------------------
 #pragma once
 
 #include <atomic>
@@ -63,88 +30,12 @@
 #include <vector>
 
 #include "platform/Date.hpp"
+#include "platform/RunLoopBackend.hpp"
+#include "platform/RunLoopModes.hpp"
+#include "platform/Timer.hpp"
 #include "platform/Value.hpp"
 
 namespace kh {
-
-/// Run-loop modes, with the values the original platform gave them.
-inline constexpr std::string_view kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
-inline constexpr std::string_view kEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
-inline constexpr std::string_view kModalPanelRunLoopMode = "NSModalPanelRunLoopMode";
-/// Not a mode of its own: scheduling in it schedules in the three modes above.
-inline constexpr std::string_view kRunLoopCommonModes = "kCFRunLoopCommonModes";
-
-class RunLoop;
-
-/// What drives a RunLoop; see the notes at the top of this file.
-class RunLoopBackend {
- public:
-  virtual ~RunLoopBackend() = default;
-  virtual Date now() const = 0;
-  /// Loop's thread only. Empty: no timer can fire in the current mode.
-  virtual void scheduleWakeUp(std::optional<Date> date) = 0;
-  /// Any thread. Work is waiting for the next turn.
-  virtual void wakeUp() = 0;
-};
-
-class Timer;
-using TimerPtr = std::shared_ptr<Timer>;
-
-/// A repeating or one-shot timer. Made with Timer::make and added to a loop
-/// with RunLoop::addTimer, or both at once with RunLoop::scheduleTimer. The
-/// loop holds a scheduled timer until it is invalidated; a one-shot timer is
-/// invalidated when it has fired.
-class Timer : public std::enable_shared_from_this<Timer> {
- public:
-  using Callback = std::function<void(Timer&)>;
-
-  /// An interval at or below zero is taken as 0.1 ms (so a repeating timer
-  /// cannot spin). The fire date is set when the timer is first added to a
-  /// loop (now + interval) unless setFireDate was called before.
-  static TimerPtr make(double intervalSeconds, bool repeats, Callback callback,
-                       Value userInfo = {});
-
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-  ~Timer();
-
-  /// Calls the callback now, whatever the mode and the fire date. A repeating
-  /// timer keeps its schedule; a one-shot timer is invalidated. Does nothing on
-  /// an invalid timer.
-  void fire();
-  /// Removes the timer from its loop for good; safe from its own callback and
-  /// on a timer never scheduled. The callback is released after the current
-  /// call, if any, returns.
-  void invalidate();
-  bool isValid() const { return valid_; }
-
-  Date fireDate() const { return fireDate_; }
-  /// Moves the next firing (pushing back a settle timer, for example).
-  void setFireDate(Date date);
-  double timeInterval() const { return interval_; }
-  bool repeats() const { return repeats_; }
-  const Value& userInfo() const { return userInfo_; }
-
- private:
-  friend class RunLoop;
-  struct Key {};
-
- public:
-  Timer(Key, double intervalSeconds, bool repeats, Callback callback, Value userInfo);
-
- private:
-  double interval_;
-  bool repeats_;
-  Callback callback_;
-  Value userInfo_;
-  Date fireDate_;
-  bool fireDateSet_ = false;
-  bool valid_ = true;
-  int firing_ = 0;
-  RunLoop* loop_ = nullptr;
-  std::uint64_t order_ = 0;
-  std::vector<std::string> modes_;
-};
 
 class RunLoop {
  public:
