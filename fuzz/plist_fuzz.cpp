@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (unarchiver.ok()) {
     (void)unarchiver.decodeIndexSetForKey("root");
     (void)unarchiver.decodePointForKey("root");
-    (void)unarchiver.decodeDictionaryOfObjectsForKey("root");
   }
   return 0;
 }

@@ -346,19 +346,6 @@ void KeyedArchiver::encodeArrayOfObjects(const std::vector<ObjectPtr>& objects,
                               Dictionary{{std::string(kObjectsKey), std::move(uids)}}));
 }
 
-void KeyedArchiver::encodeDictionaryOfObjects(
-    const std::vector<std::pair<std::string, ObjectPtr>>& objects, std::string_view key) {
-  const Uid slot = impl_->reserve();
-  Array keys, values;
-  for (const auto& [name, object] : objects) {
-    keys.push_back(impl_->stringUid(name));
-    values.push_back(impl_->objectUid(object.get()));
-  }
-  impl_->set(key, impl_->fill(slot, kDictionaryClasses,
-                              Dictionary{{std::string(kKeysKey), std::move(keys)},
-                                         {std::string(kObjectsKey), std::move(values)}}));
-}
-
 void KeyedArchiver::encodeValue(const Value& value, std::string_view key) {
   impl_->set(key, impl_->valueUid(value, 0));
 }
@@ -421,9 +408,6 @@ void KeyedArchiver::encodeFloat(float value, std::string_view key) {
 void KeyedArchiver::encodePoint(Point point, std::string_view key) {
   impl_->set(key, stringFromPoint(point));
 }
-void KeyedArchiver::encodeBytes(const Bytes& bytes, std::string_view key) {
-  impl_->set(key, bytes);
-}
 
 std::optional<Value> KeyedArchiver::archiveValue() {
   if (!ok_) return std::nullopt;
@@ -475,7 +459,6 @@ std::optional<Bytes> KeyedArchiver::archivedDataWithRootColor(const Color& color
 struct KeyedUnarchiver::Impl {
   KeyedUnarchiver& owner;
   AllowedClasses allowed;
-  std::map<std::string, ArchiveFactory, std::less<>> localFactories;
   Array objects;
   Dictionary top;
   std::vector<const Dictionary*> frames;  // frames[0] is $top
@@ -562,7 +545,6 @@ struct KeyedUnarchiver::Impl {
   }
 
   std::optional<ArchiveFactory> factoryFor(std::string_view name) const {
-    if (auto it = localFactories.find(name); it != localFactories.end()) return it->second;
     return ArchiveClassRegistry::shared().factoryFor(name);
   }
 
@@ -784,10 +766,6 @@ KeyedUnarchiver::KeyedUnarchiver(const Value& archive, AllowedClasses allowedCla
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
-void KeyedUnarchiver::setClassFactory(std::string className, ArchiveFactory factory) {
-  impl_->localFactories[std::move(className)] = std::move(factory);
-}
-
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
   return impl_->raw(key) != nullptr;
 }
@@ -827,41 +805,6 @@ std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::decodeArrayOfObjectsForKe
   return out;
 }
 
-std::optional<std::vector<std::pair<std::string, ObjectPtr>>>
-KeyedUnarchiver::decodeDictionaryOfObjectsForKey(std::string_view key) {
-  std::string name;
-  const Dictionary* d = ok_ ? impl_->classedEntry(key, name) : nullptr;
-  if (d == nullptr) return std::nullopt;
-  if (!isDictionaryClass(name)) {
-    log("Failed to unarchive: the value under " + std::string(key) + " is not a dictionary");
-    return std::nullopt;
-  }
-  const Array* keys = impl_->uidArray(*d, kKeysKey);
-  const Array* values = keys != nullptr ? impl_->uidArray(*d, kObjectsKey) : nullptr;
-  if (values == nullptr) return std::nullopt;
-  if (keys->size() != values->size()) {
-    impl_->fail("a dictionary with unequal numbers of keys and values");
-    return std::nullopt;
-  }
-  std::vector<std::pair<std::string, ObjectPtr>> out;
-  for (std::size_t i = 0; i < keys->size(); ++i) {
-    auto k = impl_->value(*(*keys)[i].uid(), 1);
-    if (!k || !k->isString()) {
-      impl_->fail("a dictionary with a key that is not a string");
-      return std::nullopt;
-    }
-    ObjectPtr object = impl_->object(*(*values)[i].uid());
-    if (!object) {
-      if (ok_)
-        log("Failed to unarchive: the dictionary under " + std::string(key) +
-            " holds a non-object");
-      return std::nullopt;
-    }
-    out.emplace_back(*k->string(), std::move(object));
-  }
-  return out;
-}
-
 std::optional<Value> KeyedUnarchiver::decodeValueForKey(std::string_view key) {
   const Value* r = impl_->raw(key);
   if (r == nullptr || !ok_) return std::nullopt;
@@ -885,10 +828,6 @@ std::optional<Bytes> KeyedUnarchiver::decodeDataForKey(std::string_view key) {
   auto v = decodeValueForKey(key);
   if (!v || !v->isData()) return std::nullopt;
   return *v->data();
-}
-
-std::optional<Bytes> KeyedUnarchiver::decodeBytesForKey(std::string_view key) {
-  return decodeDataForKey(key);
 }
 
 std::optional<Color> KeyedUnarchiver::decodeColorForKey(std::string_view key) {

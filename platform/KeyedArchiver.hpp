@@ -121,9 +121,6 @@ class KeyedArchiver {
   void encodeObject(const Object* object, std::string_view key);
   /// NSArray of objects (`NS.objects`).
   void encodeArrayOfObjects(const std::vector<ObjectPtr>& objects, std::string_view key);
-  /// NSDictionary with string keys and object values (`NS.keys`, `NS.objects`).
-  void encodeDictionaryOfObjects(const std::vector<std::pair<std::string, ObjectPtr>>& objects,
-                                 std::string_view key);
 
   /// A plain value as the platform's objects: string → NSString, number →
   /// NSNumber, date → NSDate, data → NSData, array → NSArray, dictionary →
@@ -145,8 +142,6 @@ class KeyedArchiver {
   void encodeFloat(float value, std::string_view key);
   /// The string "{x, y}" ("{12.5, -3}"), as the original archives a point.
   void encodePoint(Point point, std::string_view key);
-  /// Raw bytes stored inline (the original's encodeBytes:length:forKey:).
-  void encodeBytes(const Bytes& bytes, std::string_view key);
 
   /// False once anything failed to encode (the reason was logged).
   bool ok() const { return ok_; }
@@ -185,10 +180,6 @@ class KeyedUnarchiver {
   KeyedUnarchiver(const KeyedUnarchiver&) = delete;
   KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
 
-  /// Uses this factory for the class name in this unarchiver only (before
-  /// the shared registry). The name must still be allowed.
-  void setClassFactory(std::string className, ArchiveFactory factory);
-
   /// False once the archive was found damaged or a decode failed.
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
@@ -203,9 +194,6 @@ class KeyedUnarchiver {
   /// Elements of an NSArray/NSSet that are objects; nullopt if absent or if
   /// any element is not an allowed object.
   std::optional<std::vector<ObjectPtr>> decodeArrayOfObjectsForKey(std::string_view key);
-  /// An NSDictionary with string keys and object values, in archive order.
-  std::optional<std::vector<std::pair<std::string, ObjectPtr>>> decodeDictionaryOfObjectsForKey(
-      std::string_view key);
   /// A plain value: an inline scalar, or a tree of NSString, NSNumber, NSDate (or NSCalendarDate),
   /// NSData, NSNull, NSArray/NSSet and NSDictionary. nullopt if absent, "$null",
   /// or if it holds anything else (a colour, an index set, one of our objects).
@@ -229,8 +217,6 @@ class KeyedUnarchiver {
   float decodeFloatForKey(std::string_view key);
   /// The "{x, y}" string; the zero point when absent or unreadable.
   Point decodePointForKey(std::string_view key);
-  /// Inline bytes (or NSData); nullopt when absent.
-  std::optional<Bytes> decodeBytesForKey(std::string_view key);
 
   // Top-level entry points (the root under "root"). Null/nullopt on any
   // failure, with a log line.
