@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/PropertyList.hpp"
 

@@ -1,6 +1,8 @@
 // ZQCompassDeviation.cpp: deviation table rows.
 #include "navigation/ZQCompassDeviation.hpp"
 
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Observable.hpp"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

@@ -4,6 +4,8 @@
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQPosition.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/Observable.hpp"
 #include "platform/UserDefaults.hpp"

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "navigation/ZQKHGraphic.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Color.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

@@ -6,6 +6,9 @@
 
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQRangeCircle.hpp"
+#include "platform/Codable.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/NotificationCenter.hpp"
 
 namespace {

@@ -22,7 +22,9 @@
 
 #include "navigation/ZQCompassDeviation.hpp"
 #include "platform/AlertPresenter.hpp"
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Observable.hpp"
 #include "platform/UndoManager.hpp"

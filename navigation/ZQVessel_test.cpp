@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "navigation/ZQPosition.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 
 namespace {

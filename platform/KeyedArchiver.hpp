@@ -1,4 +1,4 @@
-// KeyedArchiver.hpp: keyed archives in the original platform's structure, so
+// KeyedArchiver.hpp: writing keyed archives in the original platform's structure, so
 // that files written by the original program read here and files written here
 // read there. An archive is a property list:
 //
@@ -13,16 +13,10 @@
 // archived twice is stored once and referenced by UID; on reading it is one
 // object again (same pointer).
 //
-// Our classes take part through kh::Codable (encodeWithCoder) and a factory
-// registered by class name (initWithCoder). Decoding needs an allow-list of
-// class names: an archive naming any other registered class is refused (null
-// result and a log line). The platform's own value classes (strings, numbers,
-// dates, data, arrays, dictionaries, index sets, colours, null) decode to plain
-// values and are always allowed: they never run our code.
-//
-// Damaged archives (UIDs out of range, wrong types, missing $class, cycles)
-// never crash: the decode fails, the top-level call returns null/nullopt, and
-// a line is logged.
+// Our classes take part through kh::Codable (encodeWithCoder, Codable.hpp)
+// and a factory registered by class name (initWithCoder,
+// ArchiveClassRegistry.hpp). Reading is KeyedUnarchiver's work
+// (KeyedUnarchiver.hpp), with an allow-list of class names.
 //
 // Example:
 //   class Buoy : public kh::Object, public kh::Codable {
@@ -43,69 +37,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
-#include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/Color.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/IndexSet.hpp"
+#include "platform/KeyedArchiveFormat.hpp"
 #include "platform/Object.hpp"
 #include "platform/PropertyList.hpp"
 #include "platform/Value.hpp"
 
 namespace kh {
-
-class KeyedArchiver;
-class KeyedUnarchiver;
-
-/// Implemented by every object that is archived. The class that derives from
-/// kh::Object also derives from Codable.
-class Codable {
- public:
-  virtual ~Codable() = default;
-  /// The name stored as `$classname` ("ZQARCSChart").
-  virtual std::string archiveClassName() const = 0;
-  /// The class and its superclasses, most derived first, as stored in
-  /// `$classes`. By default the class name followed by "NSObject".
-  virtual std::vector<std::string> archiveClassHierarchy() const;
-  /// Writes the object's keys (the original's encodeWithCoder:).
-  virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
-};
-
-/// Builds an object from its archived keys (the original's initWithCoder:).
-/// Returning null fails the decode.
-using ArchiveFactory = std::function<ObjectPtr(KeyedUnarchiver& coder)>;
-
-/// Class names to factories, for every unarchiver. Safe to use from any thread.
-class ArchiveClassRegistry {
- public:
-  static ArchiveClassRegistry& shared();
-  /// Replaces an earlier factory of the same name.
-  void registerClass(std::string className, ArchiveFactory factory);
-  std::optional<ArchiveFactory> factoryFor(std::string_view className) const;
-
- private:
-  mutable std::mutex mutex_;
-  std::map<std::string, ArchiveFactory, std::less<>> factories_;
-};
-
-/// Shorthand for ArchiveClassRegistry::shared().registerClass(...).
-void registerArchiveClass(std::string className, ArchiveFactory factory);
-
-/// The class names a decode accepts besides the platform's value classes.
-using AllowedClasses = std::set<std::string, std::less<>>;
-
-/// The key under which the top-level entry points store their root.
-inline constexpr std::string_view kArchiveRootKey = "root";
 
 class KeyedArchiver {
  public:
@@ -165,77 +110,5 @@ class KeyedArchiver {
   std::unique_ptr<Impl> impl_;
   bool ok_ = true;
 };
-
-class KeyedUnarchiver {
- public:
-  /// Parses the archive (binary or XML). ok() tells whether it has the
-  /// keyed-archive structure; decode calls on a bad archive give nothing.
-  KeyedUnarchiver(std::span<const std::uint8_t> bytes, AllowedClasses allowedClasses = {});
-  /// The same for bytes held in a vector (picks this over the Value form).
-  KeyedUnarchiver(const Bytes& bytes, AllowedClasses allowedClasses = {})
-      : KeyedUnarchiver(std::span<const std::uint8_t>(bytes), std::move(allowedClasses)) {}
-  /// From an already parsed property list.
-  KeyedUnarchiver(const Value& archive, AllowedClasses allowedClasses = {});
-  ~KeyedUnarchiver();
-  KeyedUnarchiver(const KeyedUnarchiver&) = delete;
-  KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
-
-  /// False once the archive was found damaged or a decode failed.
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
-
-  // Everything below reads the keys of the object being decoded (at first,
-  // the top level: the key "root").
-  bool containsValueForKey(std::string_view key) const;
-
-  /// An object of a registered, allowed class; null if absent, "$null", a
-  /// plain value, refused or damaged.
-  ObjectPtr decodeObjectForKey(std::string_view key);
-  /// Elements of an NSArray/NSSet that are objects; nullopt if absent or if
-  /// any element is not an allowed object.
-  std::optional<std::vector<ObjectPtr>> decodeArrayOfObjectsForKey(std::string_view key);
-  /// A plain value: an inline scalar, or a tree of NSString, NSNumber, NSDate (or NSCalendarDate),
-  /// NSData, NSNull, NSArray/NSSet and NSDictionary. nullopt if absent, "$null",
-  /// or if it holds anything else (a colour, an index set, one of our objects).
-  std::optional<Value> decodeValueForKey(std::string_view key);
-
-  std::optional<std::string> decodeStringForKey(std::string_view key);
-  std::optional<Date> decodeDateForKey(std::string_view key);
-  /// NSData object or inline data.
-  std::optional<Bytes> decodeDataForKey(std::string_view key);
-  std::optional<Color> decodeColorForKey(std::string_view key);
-  std::optional<IndexSet> decodeIndexSetForKey(std::string_view key);
-
-  // Scalars: 0/false when absent or not a number; numbers convert (a stored
-  // double read as an integer is truncated; out of range for 32 bits gives 0
-  // and a log line, as a damaged value).
-  bool decodeBoolForKey(std::string_view key);
-  std::int32_t decodeInt32ForKey(std::string_view key);
-  std::int64_t decodeInt64ForKey(std::string_view key);
-  std::int64_t decodeIntegerForKey(std::string_view key) { return decodeInt64ForKey(key); }
-  double decodeDoubleForKey(std::string_view key);
-  float decodeFloatForKey(std::string_view key);
-  /// The "{x, y}" string; the zero point when absent or unreadable.
-  Point decodePointForKey(std::string_view key);
-
-  // Top-level entry points (the root under "root"). Null/nullopt on any
-  // failure, with a log line.
-  static ObjectPtr unarchiveObjectWithData(std::span<const std::uint8_t> bytes,
-                                           const AllowedClasses& allowedClasses);
-  static std::optional<std::vector<ObjectPtr>> unarchiveArrayOfObjectsWithData(
-      std::span<const std::uint8_t> bytes, const AllowedClasses& allowedClasses);
-  static std::optional<Value> unarchiveValueWithData(std::span<const std::uint8_t> bytes);
-  static std::optional<Color> unarchiveColorWithData(std::span<const std::uint8_t> bytes);
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-  bool ok_ = true;
-  std::string error_;
-};
-
-/// "{12.5, -3}" for a point, and back; nullopt for text that is not a point.
-std::string stringFromPoint(Point point);
-std::optional<Point> pointFromString(std::string_view text);
 
 }  // namespace kh

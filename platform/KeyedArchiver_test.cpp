@@ -1,4 +1,8 @@
 #include "platform/KeyedArchiver.hpp"
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/Codable.hpp"
+#include "platform/KeyedUnarchiver.hpp"
+#include "platform/PointStrings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -130,6 +130,17 @@ double lenientDouble(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::optional<double> strictDouble(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 std::string formatDouble(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (std::isnan(value)) return "nan";
@@ -143,6 +154,15 @@ std::string formatDouble(double value, int decimals) {
 }
 
 std::string formatDoubleShortest(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  if (result.ec != std::errc()) return "nan";
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string formatFloatShortest(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   std::array<char, 64> buffer{};

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +35,19 @@ double lenientDouble(std::string_view text);
 /// negates. Overflow clamps to INT64_MAX / INT64_MIN.
 std::int64_t lenientHex(std::string_view text);
 
+/// The whole text as one decimal number, as std::from_chars reads it ("1e3",
+/// "-0.5"; also "inf" and "nan"), with blanks and tabs allowed at either end
+/// and one '+' before it; nullopt for anything else ("", "1x", "1,5").
+std::optional<double> strictDouble(std::string_view text);
+
 /// Fixed notation with the given number of decimals, like "%.3f" in the C
 /// locale ("3.142"; decimals below 0 count as 0, above 30 as 30). NaN gives
 /// "nan", infinities "inf" and "-inf".
 std::string formatDouble(double value, int decimals);
 /// The shortest text that reads back as the same double ("0.1", "1e+22").
 std::string formatDoubleShortest(double value);
+/// The shortest text that reads back as the same float ("0.1" for 0.1f).
+std::string formatFloatShortest(float value);
 /// Decimal integer, zero-padded to at least minimumDigits digits after any
 /// sign, like "%03d" ("007", "-007").
 std::string formatInteger(std::int64_t value, int minimumDigits = 0);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace kh {
@@ -105,6 +106,30 @@ TEST(LenientNumbers, NeverReadsPastTheView) {
   EXPECT_EQ(lenientHex(std::string_view("0x12", 2)), 0);  // "0x" alone: just the zero
 }
 
+// Archived texts ("{12.5, -3}", colour components) must be numbers whole:
+// a trailing unit or a decimal comma is damage, not a shorter number.
+TEST(StrictNumbers, TheWholeTextOrNothing) {
+  const struct {
+    const char* name;
+    std::string_view text;
+    std::optional<double> expected;
+  } cases[] = {
+      {"exponent", "1e3", 1000.0},
+      {"blanks, tab and plus", " \t+2.5 ", 2.5},
+      {"minus", "-0.25", -0.25},
+      {"empty", "", std::nullopt},
+      {"blanks only", "  ", std::nullopt},
+      {"trailing letters", "1x", std::nullopt},
+      {"decimal comma", "1,5", std::nullopt},
+      {"sign alone", "+", std::nullopt},
+      {"newline is not a blank here", "1\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(strictDouble(c.text), c.expected);
+  }
+}
+
 TEST(FormatNumbers, FixedShortestAndIntegers) {
   EXPECT_EQ(formatDouble(3.14159, 3), "3.142");
   EXPECT_EQ(formatDouble(2.5, 0), "2");  // round half to even, as printf
@@ -117,6 +142,7 @@ TEST(FormatNumbers, FixedShortestAndIntegers) {
   EXPECT_EQ(formatDoubleShortest(0.1), "0.1");
   EXPECT_EQ(formatDoubleShortest(1e22), "1e+22");
   EXPECT_EQ(lenientDouble(formatDoubleShortest(0.1 + 0.2)), 0.1 + 0.2);
+  EXPECT_EQ(formatFloatShortest(0.1f), "0.1");  // not the double 0.10000000149011612
   EXPECT_EQ(formatInteger(7, 3), "007");
   EXPECT_EQ(formatInteger(-7, 3), "-007");
   EXPECT_EQ(formatInteger(123456, 3), "123456");

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "platform/Files.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/PropertyList.hpp"
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "platform/Color.hpp"
-#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

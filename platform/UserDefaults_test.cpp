@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Files.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 
 namespace kh {

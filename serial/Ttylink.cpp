@@ -16,6 +16,9 @@
 #include <set>
 #include <utility>
 
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/Observable.hpp"

@@ -32,7 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/RunLoop.hpp"
 #include "platform/Value.hpp"

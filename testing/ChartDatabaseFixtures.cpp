@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
 #include "platform/Object.hpp"
 

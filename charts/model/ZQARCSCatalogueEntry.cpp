@@ -10,6 +10,8 @@
 #include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/Numbers.hpp"
 #include "platform/Observable.hpp"

@@ -21,8 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Codable.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

@@ -9,6 +9,7 @@
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "testing/ChartTextFixtures.hpp"
 

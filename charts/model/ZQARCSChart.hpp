@@ -28,9 +28,11 @@
 #include <vector>
 
 #include "charts/model/BezierPath.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/IndexSet.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

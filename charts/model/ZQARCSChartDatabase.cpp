@@ -17,6 +17,7 @@
 #include "platform/AlertPresenter.hpp"
 #include "platform/Files.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/Observable.hpp"
 #include "platform/StringTable.hpp"

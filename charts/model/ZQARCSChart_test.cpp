@@ -11,6 +11,8 @@
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/Observable.hpp"
 #include "platform/UserDefaults.hpp"

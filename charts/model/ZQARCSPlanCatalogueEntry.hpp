@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/Value.hpp"
 

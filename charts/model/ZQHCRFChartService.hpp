@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 
 class ZQARCSChart;

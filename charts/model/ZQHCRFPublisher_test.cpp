@@ -17,6 +17,7 @@
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "platform/Files.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/UserDefaults.hpp"

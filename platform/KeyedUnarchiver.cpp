@@ -1,0 +1,572 @@
+#include "platform/KeyedUnarchiver.hpp"
+
+#include <limits>
+#include <map>
+
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/KeyedArchiveFormat.hpp"
+#include "platform/Log.hpp"
+#include "platform/Numbers.hpp"
+#include "platform/PointStrings.hpp"
+#include "platform/PropertyList.hpp"
+
+namespace kh {
+
+using namespace keyed_archive;
+
+namespace {
+
+// "0.5 0.25 1 1" with an optional terminating NUL, as NSRGB and NSWhite hold.
+std::vector<double> parseComponents(const Bytes& data) {
+  std::string text(data.begin(), data.end());
+  if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  std::vector<double> out;
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < 8) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
+    if (j == i) break;
+    auto v = strictDouble(std::string_view(text).substr(i, j - i));
+    if (!v) return {};
+    out.push_back(*v);
+    i = j;
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> readVarint(const Bytes& in, std::size_t& at) {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0; shift < 64; shift += 7) {
+    if (at >= in.size()) return std::nullopt;
+    const std::uint8_t byte = in[at++];
+    v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return v;
+  }
+  return std::nullopt;  // more than ten bytes: not a 64-bit number
+}
+
+}  // namespace
+
+struct KeyedUnarchiver::Impl {
+  KeyedUnarchiver& owner;
+  AllowedClasses allowed;
+  Array objects;
+  Dictionary top;
+  std::vector<const Dictionary*> frames;  // frames[0] is $top
+  std::vector<ObjectPtr> decoded;         // by entry index
+  std::vector<bool> decoding;             // entries on the path being decoded
+
+  Impl(KeyedUnarchiver& o, AllowedClasses a) : owner(o), allowed(std::move(a)) {}
+
+  void fail(std::string_view why) {
+    if (owner.ok_) {
+      owner.error_ = std::string(why);
+      log("Failed to unarchive: " + owner.error_);
+    }
+    owner.ok_ = false;
+  }
+
+  void load(const Value& archive) {
+    const Dictionary* root = archive.dictionary();
+    if (root == nullptr) return fail("the archive is not a dictionary");
+    if (root->get("$archiver").stringValue() != kArchiverName) {
+      return fail("the archive was not made by NSKeyedArchiver");
+    }
+    if (!root->get("$version").isInteger()) return fail("the archive has no version");
+    const Dictionary* t = root->get("$top").dictionary();
+    const Array* o = root->get("$objects").array();
+    if (t == nullptr || o == nullptr) return fail("the archive has no $top or $objects");
+    if (o->empty() || o->front().stringValue() != kNullEntry) {
+      return fail("the archive's $objects does not start with $null");
+    }
+    top = *t;
+    objects = *o;
+    decoded.assign(objects.size(), nullptr);
+    decoding.assign(objects.size(), false);
+    frames.push_back(&top);
+  }
+
+  const Dictionary* frame() const { return frames.empty() ? nullptr : frames.back(); }
+
+  const Value* raw(std::string_view key) const {
+    const Dictionary* f = frame();
+    return f != nullptr ? f->find(key) : nullptr;
+  }
+
+  // The entry a reference points to; nullptr (and a failure) when out of range.
+  const Value* entry(Uid uid) {
+    if (uid.index >= objects.size()) {
+      fail("a reference to object " + std::to_string(uid.index) + " of " +
+           std::to_string(objects.size()));
+      return nullptr;
+    }
+    return &objects[static_cast<std::size_t>(uid.index)];
+  }
+
+  // The class names of an object entry, most derived first; empty on damage.
+  std::vector<std::string> classesOf(const Dictionary& object) {
+    const Value& ref = object.get(kClassKey);
+    if (!ref.isUid()) {
+      fail("an object without $class");
+      return {};
+    }
+    const Value* cls = entry(*ref.uid());
+    if (cls == nullptr) return {};
+    const Dictionary* d = cls->dictionary();
+    const std::string* name = d != nullptr ? d->get(kClassNameKey).string() : nullptr;
+    if (name == nullptr || name->empty()) {
+      fail("a class entry without $classname");
+      return {};
+    }
+    std::vector<std::string> names{*name};
+    if (const Array* classes = d->get(kClassesKey).array()) {
+      for (const Value& c : *classes) {
+        if (c.isString() && *c.string() != *name) names.push_back(*c.string());
+      }
+    }
+    return names;
+  }
+
+  // The class name of the entry, if it is an object entry.
+  std::string classNameOf(const Value& e) {
+    const Dictionary* d = e.dictionary();
+    if (d == nullptr) return {};
+    auto names = classesOf(*d);
+    return names.empty() ? std::string() : names.front();
+  }
+
+  std::optional<ArchiveFactory> factoryFor(std::string_view name) const {
+    return ArchiveClassRegistry::shared().factoryFor(name);
+  }
+
+  // An object of our classes; nullptr for "$null", plain values and failures.
+  ObjectPtr object(Uid uid) {
+    if (uid.index == 0) return nullptr;
+    const Value* e = entry(uid);
+    if (e == nullptr) return nullptr;
+    const auto index = static_cast<std::size_t>(uid.index);
+    if (decoded[index]) return decoded[index];
+    const Dictionary* d = e->dictionary();
+    if (d == nullptr) return nullptr;  // a string or number: a plain value
+    const std::vector<std::string> names = classesOf(*d);
+    if (names.empty()) return nullptr;
+    if (isPlatformValueClass(names.front())) return nullptr;
+    // The archived class, or failing that the nearest superclass we know.
+    std::optional<ArchiveFactory> factory;
+    std::string chosen;
+    for (const std::string& name : names) {
+      if (name == "NSObject") break;
+      if ((factory = factoryFor(name))) {
+        chosen = name;
+        break;
+      }
+    }
+    if (!factory) {
+      fail("the archive holds an object of the unknown class " + names.front());
+      return nullptr;
+    }
+    if (allowed.count(chosen) == 0) {
+      fail("the archive holds an object of the class " + chosen + ", which is not allowed here");
+      return nullptr;
+    }
+    if (decoding[index]) {
+      fail("the archive has a cycle through an object of " + chosen);
+      return nullptr;
+    }
+    if (frames.size() > kMaxPropertyListDepth) {
+      fail("the archive is nested too deeply");
+      return nullptr;
+    }
+    decoding[index] = true;
+    frames.push_back(d);
+    ObjectPtr result = (*factory)(owner);
+    frames.pop_back();
+    decoding[index] = false;
+    if (!owner.ok_) return nullptr;
+    if (!result) {
+      fail("an object of " + chosen + " could not be read");
+      return nullptr;
+    }
+    decoded[index] = result;
+    return result;
+  }
+
+  // Uids of an NS.objects / NS.keys array.
+  const Array* uidArray(const Dictionary& d, std::string_view key) {
+    const Array* a = d.get(key).array();
+    if (a == nullptr) {
+      fail("a collection without " + std::string(key));
+      return nullptr;
+    }
+    for (const Value& v : *a) {
+      if (!v.isUid()) {
+        fail("a collection whose " + std::string(key) + " holds something else than references");
+        return nullptr;
+      }
+    }
+    return a;
+  }
+
+  // A plain value; nullopt for "$null" and for anything that is not plain.
+  std::optional<Value> value(Uid uid, std::size_t depth) {
+    if (uid.index == 0) return std::nullopt;
+    const Value* e = entry(uid);
+    if (e == nullptr) return std::nullopt;
+    if (!e->isDictionary()) {
+      if (e->isUid()) {
+        fail("an entry of $objects that is a bare reference");
+        return std::nullopt;
+      }
+      return *e;
+    }
+    const auto index = static_cast<std::size_t>(uid.index);
+    if (depth > kMaxPropertyListDepth) {
+      fail("the archive is nested too deeply");
+      return std::nullopt;
+    }
+    if (decoding[index]) {
+      fail("the archive has a collection that contains itself");
+      return std::nullopt;
+    }
+    const Dictionary& d = *e->dictionary();
+    const std::vector<std::string> names = classesOf(d);
+    if (names.empty()) return std::nullopt;
+    const std::string& name = names.front();
+    struct Guard {
+      std::vector<bool>& flags;
+      std::size_t i;
+      ~Guard() { flags[i] = false; }
+    } guard{decoding, index};
+    decoding[index] = true;
+    if (isStringClass(name)) {
+      const Value& s = d.get(kStringKey);
+      if (s.isString()) return s;
+      if (s.isUid()) {
+        auto inner = value(*s.uid(), depth + 1);
+        if (inner && inner->isString()) return inner;
+      }
+      fail("a string object without its text");
+      return std::nullopt;
+    }
+    if (isDateClass(name)) {
+      const Value& t = d.get(kTimeKey);
+      if (!t.isInteger() && !t.isReal()) {
+        fail("a date without NS.time");
+        return std::nullopt;
+      }
+      return Value(Date{t.doubleValue()});
+    }
+    if (isDataClass(name)) {
+      const Value& b = d.get(kDataKey);
+      if (b.isData()) return b;
+      if (b.isUid()) {
+        auto inner = value(*b.uid(), depth + 1);
+        if (inner && inner->isData()) return inner;
+      }
+      fail("a data object without its bytes");
+      return std::nullopt;
+    }
+    if (name == "NSNull") return Value();
+    if (isArrayClass(name)) {
+      const Array* uids = uidArray(d, kObjectsKey);
+      if (uids == nullptr) return std::nullopt;
+      Array out;
+      out.reserve(uids->size());
+      for (const Value& u : *uids) {
+        auto element = value(*u.uid(), depth + 1);
+        if (!element) {
+          if (owner.ok_) log("Failed to unarchive: an array holds something that is not a value");
+          return std::nullopt;
+        }
+        out.push_back(std::move(*element));
+      }
+      return Value(std::move(out));
+    }
+    if (isDictionaryClass(name)) {
+      const Array* keys = uidArray(d, kKeysKey);
+      const Array* values = keys != nullptr ? uidArray(d, kObjectsKey) : nullptr;
+      if (values == nullptr) return std::nullopt;
+      if (keys->size() != values->size()) {
+        fail("a dictionary with unequal numbers of keys and values");
+        return std::nullopt;
+      }
+      Dictionary out;
+      for (std::size_t i = 0; i < keys->size(); ++i) {
+        auto k = value(*(*keys)[i].uid(), depth + 1);
+        if (!k || !k->isString()) {
+          fail("a dictionary with a key that is not a string");
+          return std::nullopt;
+        }
+        auto v = value(*(*values)[i].uid(), depth + 1);
+        if (!v) {
+          if (owner.ok_)
+            log("Failed to unarchive: a dictionary holds something that is not a value");
+          return std::nullopt;
+        }
+        out.set(*k->string(), std::move(*v));
+      }
+      return Value(std::move(out));
+    }
+    return std::nullopt;  // a colour, an index set or one of our objects
+  }
+
+  // The object entry a key refers to, with its class, for the colour and
+  // index-set readers.
+  const Dictionary* classedEntry(std::string_view key, std::string& className) {
+    const Value* r = raw(key);
+    if (r == nullptr || !r->isUid() || r->uid()->index == 0) return nullptr;
+    const Value* e = entry(*r->uid());
+    if (e == nullptr || !e->isDictionary()) return nullptr;
+    className = classNameOf(*e);
+    return className.empty() ? nullptr : e->dictionary();
+  }
+
+  // A scalar under the key: inline, or a number entry referred to.
+  std::optional<Value> scalar(std::string_view key) {
+    const Value* r = raw(key);
+    if (r == nullptr) return std::nullopt;
+    if (r->isUid()) {
+      if (r->uid()->index == 0) return std::nullopt;
+      const Value* e = entry(*r->uid());
+      if (e == nullptr || !e->isNumber()) return std::nullopt;
+      return *e;
+    }
+    if (!r->isNumber()) {
+      log("Failed to unarchive: the value under " + std::string(key) + " is not a number");
+      return std::nullopt;
+    }
+    return *r;
+  }
+};
+
+KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> bytes, AllowedClasses allowedClasses)
+    : impl_(std::make_unique<Impl>(*this, std::move(allowedClasses))) {
+  std::string error;
+  auto plist = readPropertyList(bytes, &error);
+  if (!plist) {
+    impl_->fail("the archive is not a property list (" + error + ")");
+    return;
+  }
+  impl_->load(*plist);
+}
+
+KeyedUnarchiver::KeyedUnarchiver(const Value& archive, AllowedClasses allowedClasses)
+    : impl_(std::make_unique<Impl>(*this, std::move(allowedClasses))) {
+  impl_->load(archive);
+}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
+  return impl_->raw(key) != nullptr;
+}
+
+ObjectPtr KeyedUnarchiver::decodeObjectForKey(std::string_view key) {
+  const Value* r = impl_->raw(key);
+  if (r == nullptr || !ok_) return nullptr;
+  if (!r->isUid()) {
+    log("Failed to unarchive: the value under " + std::string(key) + " is not an object");
+    return nullptr;
+  }
+  return impl_->object(*r->uid());
+}
+
+std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::decodeArrayOfObjectsForKey(
+    std::string_view key) {
+  std::string name;
+  const Dictionary* d = ok_ ? impl_->classedEntry(key, name) : nullptr;
+  if (d == nullptr) return std::nullopt;
+  if (!isArrayClass(name)) {
+    log("Failed to unarchive: the value under " + std::string(key) + " is not an array");
+    return std::nullopt;
+  }
+  const Array* uids = impl_->uidArray(*d, kObjectsKey);
+  if (uids == nullptr) return std::nullopt;
+  std::vector<ObjectPtr> out;
+  out.reserve(uids->size());
+  for (const Value& u : *uids) {
+    ObjectPtr object = impl_->object(*u.uid());
+    if (!object) {
+      if (ok_)
+        log("Failed to unarchive: the array under " + std::string(key) + " holds a non-object");
+      return std::nullopt;
+    }
+    out.push_back(std::move(object));
+  }
+  return out;
+}
+
+std::optional<Value> KeyedUnarchiver::decodeValueForKey(std::string_view key) {
+  const Value* r = impl_->raw(key);
+  if (r == nullptr || !ok_) return std::nullopt;
+  if (!r->isUid()) return *r;
+  return impl_->value(*r->uid(), 0);
+}
+
+std::optional<std::string> KeyedUnarchiver::decodeStringForKey(std::string_view key) {
+  auto v = decodeValueForKey(key);
+  if (!v || !v->isString()) return std::nullopt;
+  return *v->string();
+}
+
+std::optional<Date> KeyedUnarchiver::decodeDateForKey(std::string_view key) {
+  auto v = decodeValueForKey(key);
+  if (!v) return std::nullopt;
+  return v->date();
+}
+
+std::optional<Bytes> KeyedUnarchiver::decodeDataForKey(std::string_view key) {
+  auto v = decodeValueForKey(key);
+  if (!v || !v->isData()) return std::nullopt;
+  return *v->data();
+}
+
+std::optional<Color> KeyedUnarchiver::decodeColorForKey(std::string_view key) {
+  std::string name;
+  const Dictionary* d = ok_ ? impl_->classedEntry(key, name) : nullptr;
+  if (d == nullptr) return std::nullopt;
+  if (name != "NSColor") {
+    log("Failed to unarchive: the value under " + std::string(key) + " is not a colour");
+    return std::nullopt;
+  }
+  const std::int64_t space = d->get(kColorSpaceKey).integerValue();
+  auto components = [&](std::string_view k) -> std::vector<double> {
+    const Value& v = d->get(k);
+    if (v.isData()) return parseComponents(*v.data());
+    if (v.isUid()) {
+      auto inner = impl_->value(*v.uid(), 1);
+      if (inner && inner->isData()) return parseComponents(*inner->data());
+    }
+    return {};
+  };
+  if (space == kCalibratedRgbSpace || space == kDeviceRgbSpace) {
+    auto c = components(kRgbKey);
+    if (c.size() >= 3) return Color{c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0};
+  } else if (space == kCalibratedWhiteSpace || space == kDeviceWhiteSpace) {
+    auto c = components(kWhiteKey);
+    if (!c.empty()) return Color::grey(c[0], c.size() > 1 ? c[1] : 1.0);
+  }
+  log("Failed to unarchive: a colour in colour space " + std::to_string(space) +
+      " that can't be read");
+  return std::nullopt;
+}
+
+std::optional<IndexSet> KeyedUnarchiver::decodeIndexSetForKey(std::string_view key) {
+  std::string name;
+  const Dictionary* d = ok_ ? impl_->classedEntry(key, name) : nullptr;
+  if (d == nullptr) return std::nullopt;
+  if (!isIndexSetClass(name)) {
+    log("Failed to unarchive: the value under " + std::string(key) + " is not an index set");
+    return std::nullopt;
+  }
+  const Value& countValue = d->get(kRangeCountKey);
+  const std::int64_t count = countValue.integerValue(-1);
+  IndexSet set;
+  if (count < 0) {
+    log("Failed to unarchive: an index set without NSRangeCount");
+    return std::nullopt;
+  }
+  if (count == 0) return set;
+  if (count == 1) {
+    const std::int64_t location = d->get(kLocationKey).integerValue(-1);
+    const std::int64_t length = d->get(kLengthKey).integerValue(-1);
+    if (location < 0 || length < 0) {
+      log("Failed to unarchive: an index set with a bad range");
+      return std::nullopt;
+    }
+    set.addRange(static_cast<std::uint64_t>(location), static_cast<std::uint64_t>(length));
+    return set;
+  }
+  const Value& dataValue = d->get(kRangeDataKey);
+  std::optional<Value> data = dataValue.isUid() ? impl_->value(*dataValue.uid(), 1) : dataValue;
+  if (!data || !data->isData()) {
+    log("Failed to unarchive: an index set without NSRangeData");
+    return std::nullopt;
+  }
+  std::size_t at = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    auto location = readVarint(*data->data(), at);
+    auto length = location ? readVarint(*data->data(), at) : std::nullopt;
+    if (!length) {
+      log("Failed to unarchive: an index set whose NSRangeData is shorter than NSRangeCount");
+      return std::nullopt;
+    }
+    set.addRange(*location, *length);
+  }
+  return set;
+}
+
+bool KeyedUnarchiver::decodeBoolForKey(std::string_view key) {
+  auto v = impl_->scalar(key);
+  return v ? v->boolValue() : false;
+}
+
+std::int32_t KeyedUnarchiver::decodeInt32ForKey(std::string_view key) {
+  auto v = impl_->scalar(key);
+  if (!v) return 0;
+  const std::int64_t i = v->integerValue();
+  if (i < std::numeric_limits<std::int32_t>::min() ||
+      i > std::numeric_limits<std::int32_t>::max()) {
+    log("Failed to unarchive: the value under " + std::string(key) + " is too large for 32 bits");
+    return 0;
+  }
+  return static_cast<std::int32_t>(i);
+}
+
+std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key) {
+  auto v = impl_->scalar(key);
+  return v ? v->integerValue() : 0;
+}
+
+double KeyedUnarchiver::decodeDoubleForKey(std::string_view key) {
+  auto v = impl_->scalar(key);
+  return v ? v->doubleValue() : 0.0;
+}
+
+float KeyedUnarchiver::decodeFloatForKey(std::string_view key) {
+  auto v = impl_->scalar(key);
+  return v ? v->floatValue() : 0.0f;
+}
+
+Point KeyedUnarchiver::decodePointForKey(std::string_view key) {
+  auto s = decodeStringForKey(key);
+  if (!s) return Point{};
+  auto p = pointFromString(*s);
+  if (!p) {
+    log("Failed to unarchive: \"" + *s + "\" under " + std::string(key) + " is not a point");
+    return Point{};
+  }
+  return *p;
+}
+
+ObjectPtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t> bytes,
+                                                   const AllowedClasses& allowedClasses) {
+  KeyedUnarchiver unarchiver(bytes, allowedClasses);
+  ObjectPtr root = unarchiver.decodeObjectForKey(kArchiveRootKey);
+  return unarchiver.ok() ? root : nullptr;
+}
+
+std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
+    std::span<const std::uint8_t> bytes, const AllowedClasses& allowedClasses) {
+  KeyedUnarchiver unarchiver(bytes, allowedClasses);
+  auto root = unarchiver.decodeArrayOfObjectsForKey(kArchiveRootKey);
+  if (!unarchiver.ok()) return std::nullopt;
+  return root;
+}
+
+std::optional<Value> KeyedUnarchiver::unarchiveValueWithData(std::span<const std::uint8_t> bytes) {
+  KeyedUnarchiver unarchiver(bytes);
+  auto root = unarchiver.decodeValueForKey(kArchiveRootKey);
+  if (!unarchiver.ok()) return std::nullopt;
+  return root;
+}
+
+std::optional<Color> KeyedUnarchiver::unarchiveColorWithData(std::span<const std::uint8_t> bytes) {
+  KeyedUnarchiver unarchiver(bytes);
+  auto root = unarchiver.decodeColorForKey(kArchiveRootKey);
+  if (!unarchiver.ok()) return std::nullopt;
+  return root;
+}
+
+}  // namespace kh
