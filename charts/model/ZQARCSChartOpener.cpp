@@ -10,11 +10,13 @@
 #include <system_error>
 #include <thread>
 
+#include "charts/model/ChartSquares.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
 #include "charts/model/ZQARCSTile.hpp"
+#include "charts/model/ZQChartLookup.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/Log.hpp"

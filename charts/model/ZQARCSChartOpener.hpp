@@ -37,11 +37,12 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/model/CoverageIndex.hpp"
 #include "charts/model/ZQARCSChartData.hpp"
 #include "charts/model/ZQARCSPalette.hpp"
 #include "charts/model/ZQARCSTileDecoder.hpp"
-#include "charts/model/ZQChartLookup.hpp"
 #include "charts/model/ZQChartOpenerWindow.hpp"
+#include "charts/model/ZQSquareInfo.hpp"
 
 class ZQARCSChart;
 class ZQChartCodeLookup;

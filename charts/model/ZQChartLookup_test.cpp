@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "charts/model/ChartSquares.hpp"
+#include "charts/model/CoverageIndex.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
