@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "charts/model/ValueChartCodeLookup.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartOpener.hpp"

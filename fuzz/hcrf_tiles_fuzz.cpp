@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "charts/model/ValueChartCodeLookup.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartData.hpp"
 #include "charts/model/ZQARCSPalette.hpp"

@@ -110,7 +110,7 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   kh::Rect chartRectHR() const;
   kh::Rect chartRectLR() const;
 
-  // --- Panel and note files (kept in ZQARCSPanelReader.cpp) -----------------
+  // --- Panel and note files (ZQARCSChart+Panels.cpp) ------------------------
   /// The chart's panels from its panel and note files, in file-number order,
   /// read with the shared controller's code tables; nullopt for a missing
   /// panel list or a panel file cut short.
@@ -121,13 +121,31 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   static std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
       const ZQARCSPanel& panel, ZQARCSChart& chart, const kh::Bytes* data);
 
-  // --- Status and verification (kept in ZQARCSChartStatus.cpp) --------------
+  // --- Status and verification (ZQARCSChart+Status.cpp) ----------------------
+  // The status says whether the chart's folder is on disk, how current the
+  // chart is against its publisher's disk catalogue, and whether its data
+  // passed verification:
+  //   2100 not on disk          2198/2199 NZMariner not on disk (installing / not)
+  //   2202 unknown service      2249 update service, may be updatable
+  //   2230 + nmStatus           services 2, 4 (and 6, mapped to 2260/2279)
+  //   500 verified, 501-533     a verification failure: 500 + 10 (raster damaged)
+  //                             + 20 (index damaged) + 1 (raster differs from
+  //                             the catalogue) + 2 (index differs); 530 + 2 no
+  //                             Update CD record, 530 + 3 unknown operation type.
+  // A chart can be opened when its status is at least 2241 (kChartStatusOpenable).
+  // A CHR or CHI file that is missing on disk or shorter than its four-byte CRC
+  // counts as damaged (and as differing from a catalogue checksum, when there
+  // is one), so a chart without its files fails verification.
+
   /// The status now; verifies the chart's files first when verify is true
   /// and the chart has not been verified in this run.
   std::int32_t statusWithVerification(bool verify);
   /// The currency of a chart of service 2, 4 or 6, as an amount added to 2230.
   std::int32_t nmStatus() const;
-  /// Verifies the CHR and CHI files for an operation of this type (3, 4).
+  /// Verifies the CHR and CHI files against their own CRC and the catalogue's
+  /// checksums, gathered by the shared controller's getChecksumsForChart (type
+  /// 4: the record the chart was installed or updated from; type 3: the
+  /// Update CD now inserted), and sets verificationStatus.
   void verifyForOperationType(std::int32_t operationType);
   bool isInstallable() const;
   bool isUpdateable() const;

@@ -23,21 +23,6 @@ std::string extensionWithNumber(char letter, std::int32_t k) {
 
 }  // namespace
 
-const kh::Bytes* ZQARCSRawChartData::dataForKey(std::string_view key) const {
-  const std::optional<kh::Bytes>* file = nullptr;
-  if (key == ZQDCHR)
-    file = &CHR;
-  else if (key == ZQDLOR)
-    file = &LOR;
-  else if (key == ZQDCHI)
-    file = &CHI;
-  else if (key == ZQDLOI)
-    file = &LOI;
-  else if (key == ZQDPAL)
-    file = &PAL;
-  return file != nullptr && file->has_value() ? &**file : nullptr;
-}
-
 namespace kh {
 
 std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,

@@ -22,37 +22,12 @@
 #include <vector>
 
 #include "charts/model/ZQARCSPalette.hpp"
+#include "charts/model/ZQARCSRawChartData.hpp"
 #include "charts/model/ZQARCSTile.hpp"
+#include "charts/model/ZQChartDataHost.hpp"
 #include "platform/Value.hpp"
 
 class ZQARCSChart;
-
-/// The raw data of an opening chart; every file is held whole for the whole
-/// opening, and the indexes keep offsets into the rasters.
-struct ZQARCSRawChartData {
-  std::vector<kh::Bytes> pArray;  ///< panel files 00 to nInsetPlans
-  std::vector<kh::Bytes> nArray;  ///< note files 00 to nInsetPlans
-  std::optional<kh::Bytes> CHR, LOR, CHI, LOI, PAL;
-  std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> highResTileIndex;
-  std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> lowResTileIndex;
-  std::optional<ZQPaletteIndex> paletteIndex;
-
-  /// The file under its extension key ("CHR", "LOR", "CHI", "LOI", "PAL");
-  /// null when absent or the key is another.
-  const kh::Bytes* dataForKey(std::string_view key) const;
-};
-
-/// What readDataForChart needs of the chart database controller.
-class ZQChartDataHost {
- public:
-  virtual ~ZQChartDataHost() = default;
-  /// Whether the chart code tables have been built.
-  virtual bool hasChartCodes() const = 0;
-  /// Builds the chart code tables; false when they cannot be built.
-  virtual bool createChartCodeDictionary() = 0;
-  /// Tells the user why the chart could not be opened.
-  virtual void displayReason(int reason, std::string_view chartNumber) = 0;
-};
 
 namespace kh {
 

@@ -9,7 +9,6 @@
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartCodes.hpp"
-#include "charts/model/ZQARCSChartStatus.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/model/DatabaseChooser.hpp"
 #include "platform/Object.hpp"
 
 class ZQARCSChart;
@@ -49,16 +50,6 @@ namespace kh {
 class AlertPresenter;
 class UserDefaults;
 
-/// The open panel with which the user finds a moved chart database: one
-/// database folder (a folder whose name ends in ".<extension>").
-class DatabaseChooser {
- public:
-  virtual ~DatabaseChooser() = default;
-  /// The chosen path, or nullopt when cancelled.
-  virtual std::optional<std::filesystem::path> chooseDatabase(const std::string& message,
-                                                              const std::string& prompt,
-                                                              const std::string& extension) = 0;
-};
 }  // namespace kh
 
 class ZQARCSChartDatabase : public kh::Object {

@@ -3,11 +3,8 @@
 #include "charts/model/ZQARCSChartOpener.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "charts/model/ChartSquares.hpp"
@@ -30,10 +27,6 @@ constexpr double kProgressShown = 12.0;
 constexpr double kProgressDecodeShare = 78.0;
 constexpr double kProgressDecoded = kProgressShown + kProgressDecodeShare;
 constexpr double kProgressDone = 100.0;
-
-// Tiles a thread claims at a time: large enough to keep the shared counter
-// cold, small enough to balance the last tiles among the threads.
-constexpr std::size_t kTilesPerClaim = 8;
 
 std::string format(const char* pattern, auto... args) {
   char buffer[256];
@@ -254,13 +247,9 @@ ZQARCSChartOpener::generateChartTilesFromRawData(
     const ZQPaletteIndex& colourLookupTables, std::int32_t paletteType,
     std::int32_t lookupTableType, std::int32_t xTiles, std::int32_t yTiles,
     const kh::TileProgress& progress) const {
-  const kh::Bytes* raster = data.dataForKey(rasterKey);
-  if (raster == nullptr) {
-    kh::log(format("No %.*s data found", int(rasterKey.size()), rasterKey.data()));
-    return std::nullopt;
-  }
-  return kh::generateChartTilesParallel(*raster, tileIndex, colourLookupTables, paletteType,
-                                        lookupTableType, xTiles, yTiles, decodeThreads_, progress);
+  return kh::generateChartTilesFromRawData(data, rasterKey, tileIndex, colourLookupTables,
+                                           paletteType, lookupTableType, xTiles, yTiles, progress,
+                                           decodeThreads_);
 }
 
 // --- Lookups by position ---------------------------------------------------------
@@ -301,113 +290,6 @@ double chartOpenerProgressAfterSteps(std::size_t tileCount, std::size_t steps) {
   // than g: the bar stops at 90 rather than running past 100.
   return std::min(kProgressDecoded,
                   kProgressShown + double(steps) * kProgressDecodeShare / double(g));
-}
-
-std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParallel(
-    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
-    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
-    std::int32_t xTiles, std::int32_t yTiles, unsigned threads, const TileProgress& progress) {
-  const std::size_t n = tileIndex.size();
-  if (threads <= 1 || n < kParallelDecodeMinTiles)
-    return generateChartTiles(raster, tileIndex, colourLookupTables, paletteType, lookupTableType,
-                              xTiles, yTiles, progress);
-
-  // The one-thread decoder's checks, with its log lines, before a single
-  // image is allocated.
-  const std::optional<ZQTileDecoder> decoder = tileDecoderForChart(
-      tileIndex, colourLookupTables, paletteType, lookupTableType, xTiles, yTiles);
-  if (!decoder) return std::nullopt;
-
-  // Threads claim runs of tiles in increasing order. A failure at tile f
-  // stops further claims; every tile below f was claimed earlier and is
-  // finished, so the lowest failing tile is the one the one-thread decoder
-  // would have stopped at.
-  enum : int { kNoFailure = -1, kOutOfMemory = 99 };
-  std::vector<std::shared_ptr<const ZQARCSTileImage>> images(n);
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
-  std::atomic<std::size_t> failedAt{n};
-  std::vector<int> results(n, kNoFailure);
-
-  auto noteFailure = [&](std::size_t i) {
-    std::size_t current = failedAt.load();
-    while (i < current && !failedAt.compare_exchange_weak(current, i)) {
-    }
-  };
-  // Decodes one claim; false when nothing was left to claim.
-  auto work = [&]() -> bool {
-    if (failedAt.load(std::memory_order_relaxed) < n) return false;
-    const std::size_t start = next.fetch_add(kTilesPerClaim, std::memory_order_relaxed);
-    if (start >= n) return false;
-    const std::size_t end = std::min(n, start + kTilesPerClaim);
-    for (std::size_t i = start; i < end; ++i) {
-      if (i > failedAt.load(std::memory_order_relaxed)) break;
-      try {
-        auto image = std::make_shared<ZQARCSTileImage>();
-        const ZQTileDecodeResult result =
-            decoder->decodeTile(raster, tileIndex[i]->offset(), image->pixels());
-        if (result != ZQTileDecodeResult::ok) {
-          results[i] = int(result);
-          noteFailure(i);
-          break;
-        }
-        images[i] = std::move(image);
-      } catch (const std::bad_alloc&) {
-        results[i] = kOutOfMemory;
-        noteFailure(i);
-        break;
-      }
-    }
-    done.fetch_add(end - start, std::memory_order_release);
-    return true;
-  };
-
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      workers.emplace_back([&] {
-        while (work()) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer threads; the calling thread decodes what is left
-    }
-  }
-  // The calling thread decodes too and reports each step of 200 tiles once
-  // the tiles before it are done.
-  std::size_t nextStep = 0;
-  auto report = [&](std::size_t finished) {
-    while (nextStep < n && nextStep <= finished) {
-      if (progress) progress(nextStep);
-      nextStep += kTileProgressStep;
-    }
-  };
-  report(0);
-  while (work()) report(done.load(std::memory_order_acquire));
-  for (std::thread& worker : workers) worker.join();
-
-  const std::size_t failed = failedAt.load();
-  if (failed < n) {
-    const ZQARCSTile& tile = *tileIndex[failed];
-    if (results[failed] == kOutOfMemory)
-      log(format("Not enough memory for tile %d,%d. Returning nil.", int(tile.xCoord()),
-                 int(tile.yCoord())));
-    else
-      log(format("Tile %d,%d at offset %d %s. Returning nil.", int(tile.xCoord()),
-                 int(tile.yCoord()), int(tile.offset()),
-                 results[failed] == int(ZQTileDecodeResult::badOffset)
-                     ? "lies outside the raster file"
-                     : "runs past the end of the raster file"));
-    return std::nullopt;
-  }
-  report(n);
-  const std::int32_t top = tileIndex.back()->yCoord();
-  for (std::size_t i = 0; i < n; ++i) {
-    tileIndex[i]->setImage(std::move(images[i]));
-    tileIndex[i]->setYCoord(top - tileIndex[i]->yCoord());
-  }
-  return tileIndex;
 }
 
 }  // namespace kh

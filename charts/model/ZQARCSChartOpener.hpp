@@ -14,11 +14,12 @@
 // by 78 / g (g = tiles / 200, at least 1) at tiles 0, 200, 400, ... up to at
 // most 90, and is set to 100 when the tiles are done.
 //
-// Decoding a large raster runs on all cores: worker threads decode disjoint
-// tiles while the main thread decodes too and moves the bar as the count of
-// finished tiles passes each step. This departs, for speed, from doing all
-// chart work on the main thread; the window and Cancel stay on the main
-// thread, and the tiles are those a one-thread decode gives.
+// Decoding a large raster runs on all cores (generateChartTilesParallel of
+// ZQARCSTileDecoder.hpp): worker threads decode disjoint tiles while the main
+// thread decodes too and moves the bar as the count of finished tiles passes
+// each step. This departs, for speed, from doing all chart work on the main
+// thread; the window and Cancel stay on the main thread, and the tiles are
+// those a one-thread decode gives.
 //
 // The chart database controller is reached through ZQChartOpenerHost and the
 // publisher's terms through ZQChartAgreement, so the opening is tested
@@ -41,6 +42,8 @@
 #include "charts/model/ZQARCSChartData.hpp"
 #include "charts/model/ZQARCSPalette.hpp"
 #include "charts/model/ZQARCSTileDecoder.hpp"
+#include "charts/model/ZQChartAgreement.hpp"
+#include "charts/model/ZQChartOpenerHost.hpp"
 #include "charts/model/ZQChartOpenerWindow.hpp"
 #include "charts/model/ZQSquareInfo.hpp"
 
@@ -51,42 +54,6 @@ class ZQHCRFPublisher;
 namespace kh {
 class UserDefaults;
 }
-
-/// What the opener needs of the chart database controller. hasChartCodes,
-/// createChartCodeDictionary and displayReason come from ZQChartDataHost;
-/// displayReason shows the alert "Could not open chart %@" with the status
-/// text of the reason.
-class ZQChartOpenerHost : public ZQChartDataHost {
- public:
-  using Charts = std::vector<std::shared_ptr<ZQARCSChart>>;
-
-  /// The first entry with that number and service, whatever its status.
-  virtual std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
-                                                           const ZQHCRFChartService* service) = 0;
-  /// The entry to open for a number; publisher may be null.
-  virtual std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
-                                                           const ZQHCRFPublisher* publisher) = 0;
-  /// The entry's status, its data verified first when `verify` is set.
-  virtual std::int32_t statusWithVerification(ZQARCSChart& entry, bool verify) = 0;
-  /// The chart's files and indexes; null after the reason has been shown.
-  virtual std::shared_ptr<ZQARCSRawChartData> readDataForChart(const ZQARCSChart& chart) {
-    return kh::readDataForChart(*this, chart);
-  }
-  /// The chart code tables as the panel reader uses them.
-  virtual const ZQChartCodeLookup& chartCodeLookup() = 0;
-  virtual const Charts& installedCharts() = 0;
-  /// The publishers in table order.
-  virtual std::vector<std::shared_ptr<ZQHCRFPublisher>> publishers() = 0;
-  virtual kh::UserDefaults& defaults() = 0;
-};
-
-/// The publisher's terms window controller as the opener sees it.
-class ZQChartAgreement {
- public:
-  virtual ~ZQChartAgreement() = default;
-  /// Whether the publisher's charts may be opened (asking the user once a run).
-  virtual bool acceptAgreementForPublisher(const std::shared_ptr<ZQHCRFPublisher>& publisher) = 0;
-};
 
 class ZQARCSChartOpener {
  public:
@@ -167,20 +134,6 @@ class ZQARCSChartOpener {
 };
 
 namespace kh {
-
-/// Fewest tiles for which decoding is shared among threads.
-inline constexpr std::size_t kParallelDecodeMinTiles = 32;
-
-/// generateChartTiles of ZQARCSTileDecoder.hpp with the tiles shared among
-/// `threads` threads (the calling thread among them) when there are at least
-/// kParallelDecodeMinTiles: the same checks, the same images, the same rows
-/// from the bottom, the same failure for the same damaged tile. `progress`
-/// is called on the calling thread, with 0, 200, 400, ... below the tile
-/// count, each once the tiles before it are done.
-std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParallel(
-    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
-    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
-    std::int32_t xTiles, std::int32_t yTiles, unsigned threads, const TileProgress& progress = {});
 
 /// The bar's value after `step` progress calls (0, 1, ...) for a raster of
 /// `tileCount` tiles: 12 + step x 78 / g, at most 90.

@@ -1,8 +1,7 @@
 // Tests of the chart opener: a generated chart opened at each resolution with
 // its tile images and the row flip, the progress window's bar and session,
 // Cancel, every reason for not opening, the terms asked once and after the
-// status check, the parallel decode against the one-thread decode, and the
-// lookups by position through the opener.
+// status check, and the lookups by position through the opener.
 #include "charts/model/ZQARCSChartOpener.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "charts/model/ValueChartCodeLookup.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
@@ -391,58 +391,6 @@ TEST_F(ChartOpenerTest, DeclinedTermsOpenNothingSilently) {
   EXPECT_TRUE(host_.reasons.empty());
   EXPECT_TRUE(window_.events.empty());
   EXPECT_EQ(asked_, 1);
-}
-
-TEST_F(ChartOpenerTest, ParallelDecodeMatchesOneThread) {
-  const fx::ChartBinaryFixture f = fx::largeChart(12, 9, 5);  // 108 tiles
-  kh::Bytes pal = f.PAL;
-  auto palIndex = kh::indexPALRecords(&pal);
-  ASSERT_TRUE(palIndex);
-  ASSERT_TRUE(kh::buildPalettesAndLookupTables(*palIndex, pal));
-
-  auto decode = [&](const kh::Bytes& raster, unsigned threads, std::vector<std::size_t>* steps) {
-    kh::Bytes index = f.CHI;
-    auto tiles = kh::indexTileData(&index, "CHI");
-    EXPECT_TRUE(tiles);
-    kh::TileProgress progress = [&](std::size_t i) {
-      if (steps) steps->push_back(i);
-    };
-    capture_.clear();
-    auto result = kh::generateChartTilesParallel(raster, *tiles, *palIndex, 2, 4, f.xTilesHR,
-                                                 f.yTilesHR, threads, progress);
-    return std::pair{result, capture_.lines()};
-  };
-  std::vector<std::size_t> oneSteps, manySteps;
-  auto [one, oneLog] = decode(f.CHR, 1, &oneSteps);
-  auto [many, manyLog] = decode(f.CHR, 7, &manySteps);
-  ASSERT_TRUE(one && many);
-  ASSERT_EQ(one->size(), many->size());
-  for (std::size_t i = 0; i < one->size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ((*one)[i]->xCoord(), (*many)[i]->xCoord());
-    EXPECT_EQ((*one)[i]->yCoord(), (*many)[i]->yCoord());
-    EXPECT_EQ(std::memcmp((*one)[i]->image()->pixels(), (*many)[i]->image()->pixels(),
-                          kh::kTilePixelCount * 4),
-              0);
-  }
-  EXPECT_EQ(oneSteps, manySteps);
-
-  // Damaged rasters fail the same way, naming the same first damaged tile.
-  kh::Bytes cut(f.CHR.begin(), f.CHR.begin() + std::ptrdiff_t(f.CHR.size() / 2));
-  auto [oneCut, oneCutLog] = decode(cut, 1, nullptr);
-  auto [manyCut, manyCutLog] = decode(cut, 7, nullptr);
-  EXPECT_FALSE(oneCut);
-  EXPECT_FALSE(manyCut);
-  ASSERT_FALSE(oneCutLog.empty());
-  ASSERT_FALSE(manyCutLog.empty());
-  EXPECT_EQ(oneCutLog.back(), manyCutLog.back());
-  // A wrong grid is refused before anything is decoded.
-  kh::Bytes index = f.CHI;
-  auto tiles = kh::indexTileData(&index, "CHI");
-  EXPECT_FALSE(kh::generateChartTilesParallel(f.CHR, *tiles, *palIndex, 1, 4, f.xTilesHR + 1,
-                                              f.yTilesHR, 7));
-  EXPECT_FALSE(
-      kh::generateChartTilesParallel(f.CHR, *tiles, *palIndex, 1, 2, f.xTilesHR, f.yTilesHR, 7));
 }
 
 TEST_F(ChartOpenerTest, LookupsByPositionStoreTheWarning) {

@@ -9,7 +9,6 @@
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSChartDatabase.hpp"
-#include "charts/model/ZQARCSChartStatus.hpp"
 #include "charts/model/ZQARCSControllerOpenerHost.hpp"
 #include "charts/model/ZQARCSStatusTextTransformer.hpp"
 #include "charts/model/ZQCRC32.hpp"
@@ -99,16 +98,6 @@ std::shared_ptr<const ZQARCSChartCodes> ZQARCSController::chartCodes() const {
 }
 bool ZQARCSController::hasChartCodes() const {
   return chartCodes() != nullptr;
-}
-
-void ZQARCSController::checkStatusOfInstalledCharts() {
-  setExistOpenableCharts(ZQARCSChartStatus::checkStatusOfInstalledCharts(installedCharts_));
-}
-
-std::optional<std::vector<kh::Dictionary>> ZQARCSController::getChecksumsForChart(
-    const ZQARCSChart& chart, std::vector<kh::Dictionary> items, std::int32_t operationType,
-    std::int32_t* errorCode) const {
-  return ZQARCSChartStatus::getChecksumsForChart(chart, std::move(items), operationType, errorCode);
 }
 
 std::shared_ptr<ZQARCSChart> ZQARCSController::chartForChartNumber(

@@ -5,8 +5,8 @@
 // names.
 //
 // Creating it registers Portolan's eight value converters and the support
-// address setting. Reading, saving and searching the chart database, the
-// code tables and the status pass are the work of ZQARCSChartDatabase, and
+// address setting. Reading, saving and searching the chart database and the
+// code tables are the work of ZQARCSChartDatabase, and
 // reading an opening chart's files that of ZQARCSChartData; the controller's
 // methods of the same names hand over to them.
 //
@@ -74,7 +74,11 @@ class ZQARCSController : public kh::Object, public ZQChartDataHost {
   bool hasChartCodes() const override;
   /// Stores every entry's status (no verification) and sets existOpenableCharts.
   void checkStatusOfInstalledCharts();
-  /// The verification items with their checksums, or nullopt with the error.
+  /// Fills each item (dataType, testData) with the catalogue's checksum, the
+  /// file's appended CRC and the CRC calculated over it; item 0 is the raster
+  /// file, item 1 the index file. nullopt with *errorCode 2 (no Update CD
+  /// record) or 3 (operation type neither 3 nor 4); an empty list comes back
+  /// at once with error 0.
   std::optional<std::vector<kh::Dictionary>> getChecksumsForChart(const ZQARCSChart& chart,
                                                                   std::vector<kh::Dictionary> items,
                                                                   std::int32_t operationType,

@@ -3,7 +3,7 @@
 
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChartCodes.hpp"
-#include "charts/model/ZQARCSChartStatus.hpp"
+#include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
 #include "charts/model/ZQARCSStatusTextTransformer.hpp"
@@ -44,7 +44,7 @@ std::shared_ptr<ZQARCSChart> ZQARCSControllerOpenerHost::chartForChartNumber(
 }
 
 std::int32_t ZQARCSControllerOpenerHost::statusWithVerification(ZQARCSChart& entry, bool verify) {
-  return ZQARCSChartStatus::statusWithVerification(entry, verify);
+  return entry.statusWithVerification(verify);
 }
 
 const ZQChartCodeLookup& ZQARCSControllerOpenerHost::chartCodeLookup() {

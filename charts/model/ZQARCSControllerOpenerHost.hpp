@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "charts/model/ValueChartCodeLookup.hpp"
 #include "charts/model/ZQARCSChartOpener.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
 #include "platform/AlertPresenter.hpp"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "charts/model/ZQARCSChart.hpp"
-#include "charts/model/ZQARCSChartStatus.hpp"
 #include "charts/model/ZQARCSTile.hpp"
 #include "testing/ChartBinaryFixtures.hpp"
 #include "testing/ChartDatabaseTestSupport.hpp"

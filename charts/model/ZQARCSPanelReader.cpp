@@ -1,10 +1,6 @@
 // ZQARCSPanelReader.cpp: the panel and note file readers.
 #include "charts/model/ZQARCSPanelReader.hpp"
 
-#include "charts/model/ZQARCSChartCodes.hpp"
-
-#include "charts/model/ZQARCSController.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -170,25 +166,6 @@ std::shared_ptr<ZQARCSPanel> readSubPanel(std::span<const std::uint8_t> data, st
 
 }  // namespace
 
-std::optional<std::string> ValueChartCodeLookup::textForCode(std::string_view table,
-                                                             std::string_view code) const {
-  const Value& text = codes_[table][code];
-  if (!text.isString()) return std::nullopt;
-  return *text.string();
-}
-
-std::optional<std::string> ValueChartCodeLookup::noteTypeText(std::string_view type) const {
-  const Value& text = codes_[ZQDnoteCodes]["types"][type];
-  if (!text.isString()) return std::nullopt;
-  return *text.string();
-}
-
-std::optional<std::string> ValueChartCodeLookup::noteCategoryText(std::string_view letter) const {
-  const Value& text = codes_[ZQDnoteCodes]["categories"][letter];
-  if (!text.isString()) return std::nullopt;
-  return *text.string();
-}
-
 Point positionFromVertexText(std::string_view text) {
   const double lat = angleSeconds(subText(text, 0, 1), subText(text, 1, 2), subText(text, 3, 5));
   const double lon = angleSeconds(subText(text, 8, 1), subText(text, 9, 3), subText(text, 12, 5));
@@ -275,24 +252,3 @@ std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
 }
 
 }  // namespace kh
-
-namespace {
-// The shared controller's code tables as the readers look them up.
-kh::Value sharedChartCodes() {
-  const auto codes = ZQARCSController::sharedARCSController().chartCodes();
-  return codes ? kh::Value(codes->dictionary()) : kh::Value();
-}
-}  // namespace
-
-std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> ZQARCSChart::panelsForChart(
-    ZQARCSChart& chart, const std::vector<kh::Bytes>* panelData,
-    const std::vector<kh::Bytes>* noteData) {
-  const kh::Value codes = sharedChartCodes();
-  return kh::panelsForChart(chart, panelData, noteData, kh::ValueChartCodeLookup(codes));
-}
-
-std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> ZQARCSChart::notesForPanel(
-    const ZQARCSPanel& panel, ZQARCSChart& chart, const kh::Bytes* data) {
-  const kh::Value codes = sharedChartCodes();
-  return kh::notesForPanel(panel, chart, data, kh::ValueChartCodeLookup(codes));
-}

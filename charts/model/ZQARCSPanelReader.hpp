@@ -27,40 +27,12 @@
 
 #include "charts/model/ZQARCSChartNote.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
+#include "charts/model/ZQChartCodeLookup.hpp"
 #include "platform/Value.hpp"
 
 class ZQARCSChart;
 
-/// The chart code tables as the panel and note readers use them.
-class ZQChartCodeLookup {
- public:
-  virtual ~ZQChartCodeLookup() = default;
-  /// The text of the code in the table (ZQDprojectionCodes,
-  /// ZQDhorizontalDatumCodes, ZQDunitCodes, ZQDverticalDatumCodes); nullopt
-  /// when the table or code is missing.
-  virtual std::optional<std::string> textForCode(std::string_view table,
-                                                 std::string_view code) const = 0;
-  /// The note type's text ("types" of ZQDnoteCodes); nullopt when missing.
-  virtual std::optional<std::string> noteTypeText(std::string_view type) const = 0;
-  /// The category text of a type's first letter ("categories").
-  virtual std::optional<std::string> noteCategoryText(std::string_view letter) const = 0;
-};
-
 namespace kh {
-
-/// The lookup over the controller's chartCodes dictionary (a null Value
-/// gives nothing for every code).
-class ValueChartCodeLookup : public ZQChartCodeLookup {
- public:
-  explicit ValueChartCodeLookup(const Value& chartCodes) : codes_(chartCodes) {}
-  std::optional<std::string> textForCode(std::string_view table,
-                                         std::string_view code) const override;
-  std::optional<std::string> noteTypeText(std::string_view type) const override;
-  std::optional<std::string> noteCategoryText(std::string_view letter) const override;
-
- private:
-  const Value& codes_;
-};
 
 /// The chart's panels from its panel and note files (both in file-number
 /// order), in file and sub-panel order; a panel's place is its panel index.

@@ -15,6 +15,10 @@
 // a tile whose codes run off the end of the raster, or whose offset lies
 // outside it, fails the raster (nullopt), never reads outside it.
 //
+// A whole chart's tiles can be decoded on several threads
+// (generateChartTilesParallel): disjoint runs of tiles, the same images and
+// the same failure as on one thread.
+//
 // Example:
 //   auto decoder = ZQTileDecoder::make(palette, table);
 //   auto image = std::make_shared<ZQARCSTileImage>();
@@ -106,12 +110,27 @@ std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTiles(
     const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
     std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress = {});
 
+/// Fewest tiles for which decoding is shared among threads.
+inline constexpr std::size_t kParallelDecodeMinTiles = 32;
+
+/// generateChartTiles with the tiles shared among
+/// `threads` threads (the calling thread among them) when there are at least
+/// kParallelDecodeMinTiles: the same checks, the same images, the same rows
+/// from the bottom, the same failure for the same damaged tile. `progress`
+/// is called on the calling thread, with 0, 200, 400, ... below the tile
+/// count, each once the tiles before it are done.
+std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParallel(
+    std::span<const std::uint8_t> raster, const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
+    const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
+    std::int32_t xTiles, std::int32_t yTiles, unsigned threads, const TileProgress& progress = {});
+
 /// The same from raw chart data: the raster under `rasterKey` ("CHR" or
-/// "LOR"); nullopt when that raster is missing.
+/// "LOR"), on `threads` threads; nullopt when that raster is missing.
 std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesFromRawData(
     const ZQARCSRawChartData& data, std::string_view rasterKey,
     const std::vector<std::shared_ptr<ZQARCSTile>>& tileIndex,
     const ZQPaletteIndex& colourLookupTables, int paletteType, int lookupTableType,
-    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress = {});
+    std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress = {},
+    unsigned threads = 1);
 
 }  // namespace kh

@@ -1,10 +1,12 @@
 // Tests of the tile decoder: each packing type's edge cases on hand-made
 // rasters, round trips of random and chart-like tiles through the fixture's
-// packer, the row flip, and damaged rasters and indexes.
+// packer, the row flip, damaged rasters and indexes, and the parallel decode
+// against the one-thread decode.
 #include "charts/model/ZQARCSTileDecoder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "charts/model/ZQARCSChartData.hpp"
@@ -248,6 +250,60 @@ TEST(ZQTileDecoder, TileCountsOfAnAbsurdHeaderAreRefused) {
   EXPECT_FALSE(kh::chartTileCountsAreReasonable(999, 999, 1, 1, 2));
   EXPECT_TRUE(kh::chartTileCountsAreReasonable(999, 999, 1, 1, 1));
   EXPECT_FALSE(kh::chartTileCountsAreReasonable(-1, 3, 1, 1, 3));
+}
+
+TEST(ParallelTileDecoder, MatchesOneThread) {
+  kh::LogCapture capture;
+  capture.setEcho(false);
+  const fx::ChartBinaryFixture f = fx::largeChart(12, 9, 5);  // 108 tiles
+  kh::Bytes pal = f.PAL;
+  auto palIndex = kh::indexPALRecords(&pal);
+  ASSERT_TRUE(palIndex);
+  ASSERT_TRUE(kh::buildPalettesAndLookupTables(*palIndex, pal));
+
+  auto decode = [&](const kh::Bytes& raster, unsigned threads, std::vector<std::size_t>* steps) {
+    kh::Bytes index = f.CHI;
+    auto tiles = kh::indexTileData(&index, "CHI");
+    EXPECT_TRUE(tiles);
+    kh::TileProgress progress = [&](std::size_t i) {
+      if (steps) steps->push_back(i);
+    };
+    capture.clear();
+    auto result = kh::generateChartTilesParallel(raster, *tiles, *palIndex, 2, 4, f.xTilesHR,
+                                                 f.yTilesHR, threads, progress);
+    return std::pair{result, capture.lines()};
+  };
+  std::vector<std::size_t> oneSteps, manySteps;
+  auto [one, oneLog] = decode(f.CHR, 1, &oneSteps);
+  auto [many, manyLog] = decode(f.CHR, 7, &manySteps);
+  ASSERT_TRUE(one && many);
+  ASSERT_EQ(one->size(), many->size());
+  for (std::size_t i = 0; i < one->size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*one)[i]->xCoord(), (*many)[i]->xCoord());
+    EXPECT_EQ((*one)[i]->yCoord(), (*many)[i]->yCoord());
+    EXPECT_EQ(std::memcmp((*one)[i]->image()->pixels(), (*many)[i]->image()->pixels(),
+                          kh::kTilePixelCount * 4),
+              0);
+  }
+  EXPECT_EQ(oneSteps, manySteps);
+
+  // Damaged rasters fail the same way, naming the same first damaged tile.
+  kh::Bytes cut(f.CHR.begin(), f.CHR.begin() + std::ptrdiff_t(f.CHR.size() / 2));
+  auto [oneCut, oneCutLog] = decode(cut, 1, nullptr);
+  auto [manyCut, manyCutLog] = decode(cut, 7, nullptr);
+  EXPECT_FALSE(oneCut);
+  EXPECT_FALSE(manyCut);
+  ASSERT_FALSE(oneCutLog.empty());
+  ASSERT_FALSE(manyCutLog.empty());
+  EXPECT_EQ(oneCutLog.back(), manyCutLog.back());
+  // A wrong grid is refused before anything is decoded.
+  kh::Bytes index = f.CHI;
+  auto tiles = kh::indexTileData(&index, "CHI");
+  EXPECT_FALSE(kh::generateChartTilesParallel(f.CHR, *tiles, *palIndex, 1, 4, f.xTilesHR + 1,
+                                              f.yTilesHR, 7));
+  EXPECT_FALSE(
+      kh::generateChartTilesParallel(f.CHR, *tiles, *palIndex, 1, 2, f.xTilesHR, f.yTilesHR, 7));
 }
 
 }  // namespace

@@ -19,24 +19,12 @@
 #include <memory>
 #include <string>
 
+#include "charts/model/AgreementWindow.hpp"
 #include "charts/model/PortolanConstants.hpp"
 
 namespace kh {
 class AlertPresenter;
 
-/// The terms window.
-class AgreementWindow {
- public:
-  virtual ~AgreementWindow() = default;
-  virtual void setTitle(const std::string& title) = 0;
-  /// Shows the text as plain text (never markup).
-  virtual void setText(const std::string& text) = 0;
-  /// Runs the window modally; returns the tag it was ended with.
-  virtual int runModal() = 0;
-  /// Ends the modal run with the code (the buttons' action).
-  virtual void endModal(int code) = 0;
-  virtual void close() = 0;
-};
 }  // namespace kh
 
 class ZQHCRFPublisher;

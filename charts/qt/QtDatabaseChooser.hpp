@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "charts/model/ZQARCSChartDatabase.hpp"
+#include "charts/model/DatabaseChooser.hpp"
 
 class QFileDialog;
 class QWidget;

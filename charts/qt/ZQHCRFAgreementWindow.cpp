@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "platform/StringTable.hpp"
 #include "platform/qt/QtModal.hpp"
 

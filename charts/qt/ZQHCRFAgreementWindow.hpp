@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/model/ZQHCRFAgreementController.hpp"
+#include "charts/model/AgreementWindow.hpp"
 
 class QDialog;
 class QPlainTextEdit;

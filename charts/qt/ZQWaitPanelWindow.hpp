@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/model/ZQWaitPanelC.hpp"
+#include "charts/model/WaitPanelWindow.hpp"
 
 class QDialog;
 class QLabel;

@@ -1,4 +1,4 @@
-// ZQARCSChartFiles.cpp: where a chart's files lie on a chart CD and in a
+// ZQARCSChart+Files.cpp: where a chart's files lie on a chart CD and in a
 // chart database on disk, and the reading of its HDR header file.
 //
 // HDR record 1 (from the start of the file) and record 2 (from the first
@@ -8,9 +8,10 @@
 // is refused whole: the chart keeps what it had.
 #include <system_error>
 
+#include "charts/model/ZQARCSChart.hpp"
+
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
-#include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"

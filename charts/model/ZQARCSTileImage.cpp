@@ -1,5 +1,4 @@
-// ZQARCSTile.cpp: the tile image's storage.
-#include "charts/model/ZQARCSTile.hpp"
+#include "charts/model/ZQARCSTileImage.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Status codes of a generated database of every status, verification of the
 // charts' files, the Update-CD check and the chart manager's predicates.
-#include "charts/model/ZQARCSChartStatus.hpp"
+#include "charts/model/ZQARCSChart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST_F(ChartStatusTest, EveryStatusOfTheGeneratedDatabase) {
     auto chart = entry(c.hdr.chartNumber);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->status(), c.expectedStatus);
-    const std::int32_t verified = ZQARCSChartStatus::statusWithVerification(*chart, true);
+    const std::int32_t verified = chart->statusWithVerification(true);
     if (c.expectedVerifiedStatus == 0) {
       EXPECT_EQ(verified, c.expectedStatus);
       continue;
@@ -46,13 +46,13 @@ TEST_F(ChartStatusTest, VerificationIsKeptForTheRun) {
   database.readInstalledCharts();
   auto passed = entry("1101");
   auto damaged = entry("1104");
-  ASSERT_EQ(ZQARCSChartStatus::statusWithVerification(*passed, true), 2274);
-  ASSERT_EQ(ZQARCSChartStatus::statusWithVerification(*damaged, true), 510);
+  ASSERT_EQ(passed->statusWithVerification(true), 2274);
+  ASSERT_EQ(damaged->statusWithVerification(true), 510);
   // A passed chart is not verified again: losing its raster now changes nothing.
   std::filesystem::remove(*passed->pathForFileWithExtension("CHR", nullptr));
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*passed, true), 2274);
+  EXPECT_EQ(passed->statusWithVerification(true), 2274);
   // A failure shows with or without verification, and in the status pass.
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*damaged, false), 510);
+  EXPECT_EQ(damaged->statusWithVerification(false), 510);
   database.checkStatusOfInstalledCharts();
   EXPECT_EQ(damaged->status(), 510);
 }
@@ -62,24 +62,24 @@ TEST_F(ChartStatusTest, StoredFailureAndCodesBelowOpenable) {
   database.readInstalledCharts();
   auto current = entry("1003");
   current->setVerificationStatus(512);
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*current, false), 512);
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*current, true), 512);
+  EXPECT_EQ(current->statusWithVerification(false), 512);
+  EXPECT_EQ(current->statusWithVerification(true), 512);
   auto missing = entry("1001");
   missing->setVerificationStatus(512);
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*missing, true), 2100);
+  EXPECT_EQ(missing->statusWithVerification(true), 2100);
 }
 
 TEST_F(ChartStatusTest, NZMarinerBeingInstalled) {
   write(fx::everyStatusDatabase());
   database.readInstalledCharts();
   auto chart = entry("NZ101");
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2199);
+  EXPECT_EQ(chart->statusWithVerification(false), 2199);
   hooks->operation =
       kh::ChartOperationInfo{kh::kOperationInstall, ZQHCRFChartService::nzMariner().get()};
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2198);
+  EXPECT_EQ(chart->statusWithVerification(false), 2198);
   hooks->operation =
       kh::ChartOperationInfo{kh::kOperationUpdate, ZQHCRFChartService::nzMariner().get()};
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2199);
+  EXPECT_EQ(chart->statusWithVerification(false), 2199);
 }
 
 TEST_F(ChartStatusTest, UnknownServiceAndNoService) {
@@ -89,13 +89,13 @@ TEST_F(ChartStatusTest, UnknownServiceAndNoService) {
   auto chart = std::make_shared<ZQARCSChart>();
   chart->setChartNumber("3001");
   chart->setPublisher(gb);
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, false), 2100);
+  EXPECT_EQ(chart->statusWithVerification(false), 2100);
   chart->setChartService(unknown);
   bool exists = false;
   auto folder = chart->pathOnVolume(nullptr, &exists);
   ASSERT_TRUE(folder);
   std::filesystem::create_directories(*folder);
-  EXPECT_EQ(ZQARCSChartStatus::statusWithVerification(*chart, true), 2202);
+  EXPECT_EQ(chart->statusWithVerification(true), 2202);
 }
 
 TEST_F(ChartStatusTest, UpdateCDCheck) {
@@ -119,19 +119,19 @@ TEST_F(ChartStatusTest, UpdateCDCheck) {
     return cd;
   };
   hooks->cd = makeCD("cd-good", 0);
-  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  chart->verifyForOperationType(kh::kOperationUpdate);
   EXPECT_EQ(chart->verificationStatus(), 500);
   hooks->cd = makeCD("cd-other", 0x10);
-  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  chart->verifyForOperationType(kh::kOperationUpdate);
   EXPECT_EQ(chart->verificationStatus(), 501);
   hooks->cd.reset();
-  ZQARCSChartStatus::verifyForOperationType(*chart, kh::kOperationUpdate);
+  chart->verifyForOperationType(kh::kOperationUpdate);
   EXPECT_EQ(chart->verificationStatus(), 532);
-  ZQARCSChartStatus::verifyForOperationType(*chart, 7);
+  chart->verifyForOperationType(7);
   EXPECT_EQ(chart->verificationStatus(), 533);
 
   std::int32_t error = -1;
-  auto empty = ZQARCSChartStatus::getChecksumsForChart(*chart, {}, 9, &error);
+  auto empty = controller.getChecksumsForChart(*chart, {}, 9, &error);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
   EXPECT_EQ(error, 0);
@@ -162,10 +162,10 @@ TEST(ChartStatusPredicates, Table) {
     ZQARCSChart chart;
     chart.setChartService(ZQHCRFChartService::chartServiceWithIntID(c.service));
     chart.setStatus(c.status);
-    EXPECT_EQ(ZQARCSChartStatus::isInstallable(chart), c.installable);
-    EXPECT_EQ(ZQARCSChartStatus::isUpdateable(chart), c.updateable);
-    EXPECT_EQ(ZQARCSChartStatus::isVerifiable(chart), c.verifiable);
-    EXPECT_EQ(ZQARCSChartStatus::isRemovable(chart), c.removable);
+    EXPECT_EQ(chart.isInstallable(), c.installable);
+    EXPECT_EQ(chart.isUpdateable(), c.updateable);
+    EXPECT_EQ(chart.isVerifiable(), c.verifiable);
+    EXPECT_EQ(chart.isRemovable(), c.removable);
   }
 }
 

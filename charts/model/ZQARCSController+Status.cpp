@@ -1,0 +1,94 @@
+// ZQARCSController+Status.cpp: the status pass over the installed charts and
+// the gathering of the checksums a chart's verification compares.
+#include "charts/model/ZQARCSController.hpp"
+
+#include <string>
+
+#include "charts/model/ChartInstallationHooks.hpp"
+#include "charts/model/HCRFRecords.hpp"
+#include "charts/model/PortolanConstants.hpp"
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
+#include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQCRC32.hpp"
+#include "platform/Numbers.hpp"
+
+namespace {
+
+// A CHART.CAT record's checksums of the updated raster and index files lie
+// at these offsets from the record's start, eight hexadecimal characters each.
+constexpr std::size_t kCatalogueRasterChecksumOffset = 177;
+constexpr std::size_t kCatalogueIndexChecksumOffset = 185;
+constexpr std::size_t kChecksumWidth = 8;
+
+// The catalogue's checksum text: blank (or absent) counts as none.
+void storeCatalogueChecksum(kh::Dictionary& item, std::string_view text) {
+  const std::string_view trimmed = kh::trimWhiteSpace(text);
+  const auto binary = static_cast<std::uint32_t>(kh::lenientHex(trimmed));
+  item.set(std::string(kh::kItemCorrectCRCAsString),
+           trimmed.empty() ? std::string("00000000") : std::string(trimmed));
+  item.set(std::string(kh::kItemCorrectCRCBinary), static_cast<std::int64_t>(binary));
+}
+
+}  // namespace
+
+void ZQARCSController::checkStatusOfInstalledCharts() {
+  bool openable = false;
+  for (const auto& chart : installedCharts_) {
+    if (!chart) continue;
+    const std::int32_t status = chart->statusWithVerification(false);
+    chart->setStatus(status);
+    openable = openable || status >= kh::kChartStatusOpenable;
+  }
+  setExistOpenableCharts(openable);
+}
+
+std::optional<std::vector<kh::Dictionary>> ZQARCSController::getChecksumsForChart(
+    const ZQARCSChart& chart, std::vector<kh::Dictionary> items, std::int32_t operationType,
+    std::int32_t* errorCode) const {
+  auto fail = [errorCode](std::int32_t code) -> std::optional<std::vector<kh::Dictionary>> {
+    if (errorCode) *errorCode = code;
+    return std::nullopt;
+  };
+  if (errorCode) *errorCode = 0;
+  if (items.empty()) return items;
+
+  std::int32_t offset = kh::kCataloguePointerNotListed;
+  std::shared_ptr<const kh::Bytes> cdCatalogue;
+  if (operationType == kh::kOperationUpdate) {
+    const kh::ChartInstallationHooks& hooks = kh::chartInstallationHooks();
+    auto cd = hooks.insertedCDPath();
+    offset = hooks.pointerForChart(&chart, cd ? &*cd : nullptr);
+    cdCatalogue = hooks.chartCatalogueOnInsertedCD();
+    if (!cd || offset < 0 || !cdCatalogue) return fail(kh::kChecksumErrorNoUpdateCDRecord);
+  } else if (operationType != kh::kOperationVerify) {
+    return fail(kh::kChecksumErrorUnknownOperation);
+  }
+
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    kh::Dictionary& item = items[k];
+    const bool raster = k == 0;
+    if (operationType == kh::kOperationVerify) {
+      const auto& record = chart.catEntryCurrent();
+      const std::optional<std::string>* checksum = nullptr;
+      if (record)
+        checksum = raster ? &record->checksumUpdatedRaster() : &record->checksumUpdatedIndex();
+      storeCatalogueChecksum(item, checksum && *checksum ? std::string_view(**checksum) : "");
+    } else {
+      const std::size_t at =
+          static_cast<std::size_t>(offset) +
+          (raster ? kCatalogueRasterChecksumOffset : kCatalogueIndexChecksumOffset);
+      // A record cut short by the end of the catalogue has no checksum.
+      auto field = kh::hcrfField(*cdCatalogue, at, kChecksumWidth);
+      storeCatalogueChecksum(item, field ? *field : "");
+    }
+    const kh::Value& data = item[kh::kItemTestData];
+    static const kh::Bytes kNoData;
+    const kh::Bytes& bytes = data.data() ? *data.data() : kNoData;
+    // Both are computed before the item grows: setting a key may move its values.
+    const std::uint32_t appended = kh::storedChecksumOfData(bytes);
+    const std::uint32_t calculated = kh::calculateChecksumForData(bytes);
+    item.set(std::string(kh::kItemAppendedCRC), static_cast<std::int64_t>(appended));
+    item.set(std::string(kh::kItemCalculatedCRC), static_cast<std::int64_t>(calculated));
+  }
+  return items;
+}
