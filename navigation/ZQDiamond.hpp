@@ -23,9 +23,11 @@
 #include "navigation/ZQDiamondStream.hpp"
 #include "navigation/ZQKHGraphic.hpp"
 #include "navigation/ZQTidalStream.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 
 class ZQDiamondView;

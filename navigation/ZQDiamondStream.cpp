@@ -1,6 +1,8 @@
 // ZQDiamondStream.cpp: a diamond's hourly stream, observable and archived.
 #include "navigation/ZQDiamondStream.hpp"
 
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Observable.hpp"
 
 void ZQDiamondStream::setDirection(double value) {

@@ -8,7 +8,9 @@
 
 #include <memory>
 
+#include "platform/Codable.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 
 class ZQDiamondStream : public kh::Object, public kh::Codable {

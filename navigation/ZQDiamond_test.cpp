@@ -13,6 +13,8 @@
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQReferencePort.hpp"
 #include "navigation/ZQTidalData.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/UserDefaults.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"

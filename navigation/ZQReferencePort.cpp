@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "navigation/NavigationConstants.hpp"
+#include "platform/ArchiveClassRegistry.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/Numbers.hpp"

@@ -28,8 +28,10 @@
 #include "navigation/ZQKHGraphic.hpp"
 #include "navigation/ZQTide.hpp"
 #include "platform/AlertPresenter.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Dates.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/UndoManager.hpp"
 

@@ -6,6 +6,9 @@
 
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQTidalStream.hpp"
+#include "platform/Codable.hpp"
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"
 #include "testing/UserDefaultsSandbox.hpp"

@@ -22,9 +22,11 @@
 #include "navigation/ZQDiamond.hpp"
 #include "navigation/ZQReferencePort.hpp"
 #include "navigation/ZQTidalStream.hpp"
+#include "platform/Codable.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 #include "platform/UndoManager.hpp"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Observable.hpp"
 
 namespace {

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/Codable.hpp"
 #include "platform/Date.hpp"
 #include "platform/KeyedArchiver.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Object.hpp"
 
 class ZQTide : public kh::Object, public kh::Codable {
