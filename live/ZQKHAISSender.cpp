@@ -18,6 +18,7 @@
 #include "navigation/ZQDistNBear.hpp"
 #include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQLeg.hpp"
+#include "navigation/ZQPassagePlan.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQTrack.hpp"
 #include "navigation/ZQVessel.hpp"
@@ -94,7 +95,11 @@ std::shared_ptr<ZQKHAISSender> ZQKHAISSender::initWithAISSender(
 }
 
 const std::shared_ptr<ZQKHAISSender>& ZQKHAISSender::ourBoat() {
-  static const std::shared_ptr<ZQKHAISSender> boat = std::make_shared<ZQKHAISSender>(OwnBoat{});
+  static const std::shared_ptr<ZQKHAISSender> boat = [] {
+    auto made = std::make_shared<ZQKHAISSender>(OwnBoat{});
+    ZQPassagePlanBoat::setOurBoat(made);
+    return made;
+  }();
   return boat;
 }
 
@@ -585,6 +590,7 @@ void ZQKHAISSender::setAISSender(std::shared_ptr<ZQAISSender> value) {
 
 void ZQKHAISSender::setLastSeen(std::optional<kh::Date> value) {
   kh::setAndNotify(*this, "lastSeen", lastSeen_, value);
+  if (activePassagePlan_) activePassagePlan_->update();
 }
 
 void ZQKHAISSender::setPosition(std::shared_ptr<ZQPosition> value) {
@@ -616,6 +622,25 @@ void ZQKHAISSender::setDistNBearFromOurBoat(std::shared_ptr<ZQDistNBear> value) 
 
 void ZQKHAISSender::setCpaToOurBoat(std::shared_ptr<ZQDistNBear> value) {
   kh::setAndNotify(*this, "cpaToOurBoat", cpaToOurBoat_, std::move(value));
+}
+
+void ZQKHAISSender::setPassagePlans(std::vector<std::shared_ptr<ZQPassagePlan>> value) {
+  std::erase(value, nullptr);
+  passagePlans_ = std::move(value);
+}
+
+void ZQKHAISSender::addPassagePlan(std::shared_ptr<ZQPassagePlan> plan) {
+  if (plan) passagePlans_.push_back(std::move(plan));
+}
+
+std::shared_ptr<ZQPassagePlan> ZQKHAISSender::passagePlanForRoute(const ZQPath* route) const {
+  for (const std::shared_ptr<ZQPassagePlan>& plan : passagePlans_)
+    if (plan->plannedRoute().get() == route) return plan;
+  return nullptr;
+}
+
+void ZQKHAISSender::setActivePassagePlan(std::shared_ptr<ZQPassagePlan> value) {
+  activePassagePlan_ = std::move(value);
 }
 
 void ZQKHAISSender::setNavigationMethod(int value) {

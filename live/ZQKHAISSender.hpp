@@ -38,6 +38,7 @@
 
 #include "live/ZQVesselImage.hpp"
 #include "navigation/ZQKHGraphic.hpp"
+#include "navigation/ZQPassagePlanBoat.hpp"
 #include "platform/Color.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
@@ -48,10 +49,12 @@ class ZQBlackBox;
 class ZQDistNBear;
 class ZQLeg;
 class ZQLog;
+class ZQPassagePlan;
+class ZQPath;
 class ZQPosition;
 class ZQTrack;
 
-class ZQKHAISSender : public kh::Object, public ZQKHGraphic {
+class ZQKHAISSender : public kh::Object, public ZQKHGraphic, public ZQPassagePlanBoat {
  public:
   struct OwnBoat {};
 
@@ -67,6 +70,7 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic {
   /// A wrapper of the target, navigation method 3 (its AIS link runs).
   static std::shared_ptr<ZQKHAISSender> initWithAISSender(std::shared_ptr<ZQAISSender> target);
   /// The own boat, made on the first call; the same instance for the whole run.
+  /// It is also the passage plans' own boat (ZQPassagePlanBoat::ourBoat).
   static const std::shared_ptr<ZQKHAISSender>& ourBoat();
   /// New empty current and projected legs, each from and to the shared null position.
   void createCurrentAndProjectedLegs();
@@ -160,15 +164,16 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic {
   const std::shared_ptr<ZQAISSender>& aisSender() const { return aisSender_; }
   void setAISSender(std::shared_ptr<ZQAISSender> value);
   const std::optional<kh::Date>& lastSeen() const { return lastSeen_; }
+  /// Then the active passage plan, if any, updates for the new position.
   void setLastSeen(std::optional<kh::Date> value);
-  const std::shared_ptr<ZQPosition>& position() const { return position_; }
+  std::shared_ptr<ZQPosition> position() const override { return position_; }
   void setPosition(std::shared_ptr<ZQPosition> value);
   const std::shared_ptr<ZQTrack>& track() const { return track_; }
   /// For the own boat, sets lastSeen from the track's latest point when it has none.
   void setTrack(std::shared_ptr<ZQTrack> value);
   const std::shared_ptr<ZQLog>& log() const { return log_; }
   void setLog(std::shared_ptr<ZQLog> value);
-  const std::shared_ptr<ZQLeg>& currentLeg() const { return currentLeg_; }
+  std::shared_ptr<ZQLeg> currentLeg() const override { return currentLeg_; }
   void setCurrentLeg(std::shared_ptr<ZQLeg> value);
   const std::shared_ptr<ZQLeg>& projectedLeg() const { return projectedLeg_; }
   void setProjectedLeg(std::shared_ptr<ZQLeg> value);
@@ -178,6 +183,15 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic {
   void setCpaToOurBoat(std::shared_ptr<ZQDistNBear> value);
   int navigationMethod() const { return navigationMethod_; }
   void setNavigationMethod(int value);
+  /// Plans made for the routes the own boat has followed, oldest first.
+  const std::vector<std::shared_ptr<ZQPassagePlan>>& passagePlans() const { return passagePlans_; }
+  void setPassagePlans(std::vector<std::shared_ptr<ZQPassagePlan>> value);
+  /// Appends the plan; null is ignored.
+  void addPassagePlan(std::shared_ptr<ZQPassagePlan> plan);
+  /// The first plan whose planned route is that very route, or null.
+  std::shared_ptr<ZQPassagePlan> passagePlanForRoute(const ZQPath* route) const;
+  const std::shared_ptr<ZQPassagePlan>& activePassagePlan() const { return activePassagePlan_; }
+  void setActivePassagePlan(std::shared_ptr<ZQPassagePlan> value);
   /// The own boat's MMSI: the current vessel's DSC number when the own boat was made.
   const std::string& mmsi() const { return mmsi_; }
 
@@ -210,6 +224,8 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic {
   std::shared_ptr<ZQDistNBear> distNBearFromOurBoat_;
   std::shared_ptr<ZQDistNBear> cpaToOurBoat_;
   int navigationMethod_ = 0;
+  std::vector<std::shared_ptr<ZQPassagePlan>> passagePlans_;
+  std::shared_ptr<ZQPassagePlan> activePassagePlan_;
   bool visible_ = false;
   bool ownBoat_ = false;
   std::string mmsi_;

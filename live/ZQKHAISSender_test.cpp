@@ -21,6 +21,9 @@
 #include "live/LiveConstants.hpp"
 #include "navigation/ZQDistNBear.hpp"
 #include "navigation/ZQLeg.hpp"
+#include "navigation/ZQPassagePlan.hpp"
+#include "navigation/ZQPassagePlanBoat.hpp"
+#include "navigation/ZQPath.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQTrack.hpp"
 #include "platform/Dates.hpp"
@@ -387,6 +390,31 @@ TEST_F(VesselTest, TheOwnBoatTakesLastSeenFromItsTrack) {
   EXPECT_EQ(own.lastSeen(), kNow);  // only when it had none
   EXPECT_EQ(ZQKHAISSender::ourBoat(), ZQKHAISSender::ourBoat());
   EXPECT_EQ(ZQKHAISSender::ourBoat()->senderType(), kZQSenderOurBoat);
+}
+
+TEST_F(VesselTest, PassagePlansFollowTheOwnBoat) {
+  // The own boat is the plans' boat.
+  EXPECT_EQ(ZQPassagePlanBoat::ourBoat().get(),
+            static_cast<ZQPassagePlanBoat*>(ZQKHAISSender::ourBoat().get()));
+
+  const auto own = ownBoatAt(50.0, -1.0, 90.0, 5.0);
+  auto route = std::make_shared<ZQPath>();
+  auto other = std::make_shared<ZQPath>();
+  auto plan = std::make_shared<ZQPassagePlan>(own, route);
+  own->addPassagePlan(nullptr);
+  own->addPassagePlan(std::make_shared<ZQPassagePlan>(own, other));
+  own->addPassagePlan(plan);
+  EXPECT_EQ(own->passagePlans().size(), 2u);
+  EXPECT_EQ(own->passagePlanForRoute(route.get()), plan);
+  EXPECT_EQ(own->passagePlanForRoute(std::make_shared<ZQPath>().get()), nullptr);
+
+  // A new position updates the active plan on the next turn of the run loop.
+  plan->setPassageStatus(ZQPassagePlan::kStatusActive);
+  own->setActivePassagePlan(plan);
+  own->setLastSeen(kNow.addingSeconds(2));
+  EXPECT_EQ(plan->lastUpdated(), std::nullopt);
+  clock_.advance(1.0);
+  EXPECT_EQ(plan->lastUpdated(), kNow);
 }
 
 TEST_F(VesselTest, TrimmingKeepsTheLatestPoint) {
