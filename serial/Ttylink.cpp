@@ -388,10 +388,17 @@ int Ttylink::openPort() {
   return kh::kTtylinkOpened;
 }
 
-int Ttylink::failConfiguring(const char* call, int error) {
+int Ttylink::failConfiguring(const char* call, int error, bool wasOpen) {
   if (error <= 0) error = EIO;
-  kh::log("Failed to configure serial port " + displayName_ + " (" + name_ + "): " + call +
-          " gave error " + kh::errorText(error) + ". Closing it.");
+  const std::string words = "Failed to configure serial port " + displayName_ + " (" + name_ +
+                            "): " + call + " gave error " + kh::errorText(error) + ".";
+  if (wasOpen) {
+    // Another service may be reading the port with the settings it has: it
+    // stays open with them.
+    kh::log(words + " Keeping it open with its settings.");
+    return error;
+  }
+  kh::log(words + " Closing it.");
   closePort();
   return error;
 }
@@ -400,25 +407,28 @@ int Ttylink::configurePort(std::int32_t baudRate, std::int32_t dataBits, std::in
                            std::int32_t stopBits, std::int32_t flowControl) {
   const int result = openPort();
   if (!isOpen()) return result;
+  const bool wasOpen = result == kh::kTtylinkAlreadyOpen;
   kh::TtylinkSystemCalls& sys = kh::ttylinkSystemCalls();
+  auto fail = [&](const char* call, int error) { return failConfiguring(call, error, wasOpen); };
 
   termios current{};
-  if (sys.tcgetattr(fd_, &current) != 0) return failConfiguring("tcgetattr", errno);
+  if (sys.tcgetattr(fd_, &current) != 0) return fail("tcgetattr", errno);
   // The settings to restore are those the device had before we first changed
   // it; configuring again while open keeps them.
   if (!previousSettings_) previousSettings_ = current;
 
   termios wanted = kh::ttylinkLineSettings(current, dataBits, parity, stopBits, flowControl);
   const std::optional<speed_t> speed = kh::ttylinkSpeed(baudRate);
-  if (!speed) return failConfiguring(("speed " + std::to_string(baudRate)).c_str(), EINVAL);
-  if (sys.cfsetispeed(&wanted, *speed) != 0) return failConfiguring("cfsetispeed", errno);
-  if (sys.cfsetospeed(&wanted, *speed) != 0) return failConfiguring("cfsetospeed", errno);
+  if (!speed) return fail(("speed " + std::to_string(baudRate)).c_str(), EINVAL);
+  if (sys.cfsetispeed(&wanted, *speed) != 0) return fail("cfsetispeed", errno);
+  if (sys.cfsetospeed(&wanted, *speed) != 0) return fail("cfsetospeed", errno);
 
   // Stale bytes from before go; output held by an earlier XOFF restarts.
   sys.tcflush(fd_, TCIOFLUSH);
   sys.tcflow(fd_, TCOON);
-  if (sys.tcsetattr(fd_, TCSANOW, &wanted) != 0) return failConfiguring("tcsetattr", errno);
+  if (sys.tcsetattr(fd_, TCSANOW, &wanted) != 0) return fail("tcsetattr", errno);
 
+  reconnectPending_ = false;
   setIsConnected(true);
   return result;
 }
@@ -469,6 +479,7 @@ bool Ttylink::stillAvailable() const {
 
 void Ttylink::setTimer(kh::TimerPtr timer) {
   if (timer_) timer_->invalidate();
+  if (!timer) reconnectPending_ = false;  // polling stops: nothing is left to retry
   timer_ = std::move(timer);
 }
 
@@ -488,10 +499,18 @@ void Ttylink::startTimerWithInterval(double intervalSeconds) {
 
 void Ttylink::readWithTimer(kh::Timer& timer) {
   if (stillAvailable()) {
-    if (nMissedCycles_ > 0) {
-      kh::log(kh::portWords(*this) + " reappeared. Reconnecting");
+    if (nMissedCycles_ > 0 || reconnectPending_) {
+      // A device that comes back may not open at once (udev still setting
+      // its permissions, another program holding it): the following polls
+      // try again, and post nothing until it is connected.
+      if (nMissedCycles_ > 0) kh::log(kh::portWords(*this) + " reappeared. Reconnecting");
       closePort();
-      connect();
+      const int result = connect();
+      reconnectPending_ = result != kh::kTtylinkOpened;
+      if (reconnectPending_) {
+        kh::log("Failed to reconnect " + kh::portWords(*this) + ": error " + kh::errorText(result) +
+                ". Trying again at the next poll.");
+      }
       nMissedCycles_ = 0;
       return;
     }

@@ -150,7 +150,9 @@ class Ttylink : public kh::Object, public kh::Codable {
   /// Opens the device (openPort) and, when it is open afterwards (also when it
   /// was already open: -4), applies the settings. Returns openPort's code, or
   /// a positive error number after an unsupported speed or a failing settings
-  /// call, in which case the device has been closed again.
+  /// call. After such a failure a device this call opened is closed again; one
+  /// that was already open (another service may share it) stays open with the
+  /// settings it had.
   int configurePort(std::int32_t baudRate, std::int32_t dataBits, std::int32_t parity,
                     std::int32_t stopBits, std::int32_t flowControl);
   /// 0 opened, -4 already open, -5 no path, else the error number (16 when
@@ -221,7 +223,7 @@ class Ttylink : public kh::Object, public kh::Codable {
 
  private:
   const std::int32_t* settingForKey(std::string_view key) const;
-  int failConfiguring(const char* call, int error);
+  int failConfiguring(const char* call, int error, bool wasOpen);
   int modemLine(int bit, const char* lineName);
   void toggleModemLine(int bit, const char* lineName);
 
@@ -235,6 +237,8 @@ class Ttylink : public kh::Object, public kh::Codable {
   bool isConnected_ = false;
   kh::TimerPtr timer_;
   std::int32_t nMissedCycles_ = 0;
+  /// A reconnect after the device came back failed: the next polls try again.
+  bool reconnectPending_ = false;
   int fd_ = -1;
   std::optional<termios> previousSettings_;
   std::array<std::uint8_t, kh::kTtylinkReadLimit> buffer_{};

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -445,6 +446,34 @@ TEST_F(TtylinkTest, FailedConfigurationClosesTheDevice) {
   gFailSpeedCall = gFailSetattrCount = 0;
 }
 
+// A port open for one service (the GPS) that a second service (the AIS) connects
+// again with settings that fail: the first service keeps reading.
+TEST_F(TtylinkTest, FailedReconfigurationKeepsASharedPortOpen) {
+  kh::ttylinkSystemCalls().tcsetattr = failingSetattr;
+  struct Case {
+    const char* name;
+    std::int32_t baud;
+    int setattrFailures;
+    int result;
+  };
+  for (const Case& c :
+       {Case{"unsupported speed", 7200, 0, EINVAL}, Case{"settings refused", 9600, 1, EIO}}) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    auto link = connectedLink();
+    const int fd = link->fd();
+    link->setBaudRate(c.baud);
+    gFailSetattrCount = c.setattrFailures;
+    EXPECT_EQ(link->connect(), c.result);
+    EXPECT_EQ(link->fd(), fd);
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_EQ(outputSpeed(), static_cast<speed_t>(B4800)) << "the settings it had";
+    EXPECT_TRUE(log_.contains("Keeping it open with its settings."));
+    link->closePort();
+  }
+  gFailSetattrCount = 0;
+}
+
 // --- Polling -----------------------------------------------------------------------
 
 TEST_F(TtylinkTest, PollPostsExactlyTheBytesInChunksOfAtMost2048) {
@@ -579,6 +608,38 @@ TEST_F(TtylinkTest, DeviceBackBeforeTheAnnouncementIsReopenedSilently) {
   clock_.advance(2.0);
   ASSERT_EQ(posted_.size(), 1u);
   EXPECT_EQ(posted_[0].data, (kh::Bytes{'$', 'G', 'P'}));
+  link->setTimer(nullptr);
+  link->closePort();
+}
+
+TEST_F(TtylinkTest, FailedReconnectIsLoggedAndRetriedAtTheFollowingPolls) {
+  auto link = connectedLink();
+  watch(*link);
+  link->startTimerWithInterval(2.0);
+  ASSERT_TRUE(dev_.remove("ttyUSB0"));
+  clock_.advance(4.0);
+  ASSERT_TRUE(dev_.link("ttyUSB0", pty_.slavePath()));
+  kh::ttylinkSystemCalls().open = failingOpen;
+  gFailOpenWith = EACCES;  // udev has not yet given the new node its permissions
+  posted_.clear();
+  log_.clear();
+  clock_.advance(4.0);
+  EXPECT_FALSE(link->isOpen());
+  EXPECT_TRUE(posted_.empty()) << "no empty reads of a closed port";
+  const std::string failed = "Failed to reconnect Port " + link->name();
+  EXPECT_EQ(std::count_if(log_.lines().begin(), log_.lines().end(),
+                          [&](const std::string& line) { return line.find(failed) != line.npos; }),
+            2);
+
+  gFailOpenWith = 0;
+  clock_.advance(2.0);
+  EXPECT_TRUE(link->isConnected());
+  EXPECT_TRUE(posted_.empty()) << "the reopening poll posts nothing";
+  ASSERT_TRUE(pty_.writeFromFarEnd({'!', 'A', 'I'}));
+  ASSERT_TRUE(pty_.waitUntilWaiting(3, kCrossingSeconds));
+  clock_.advance(2.0);
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(posted_[0].data, (kh::Bytes{'!', 'A', 'I'}));
   link->setTimer(nullptr);
   link->closePort();
 }
