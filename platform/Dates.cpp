@@ -58,13 +58,13 @@ bool isLeapYear(std::int64_t y) {
 constexpr std::int64_t kMinUnixSeconds = daysFromCivil(1, 1, 1) * kSecondsPerDay;
 constexpr std::int64_t kMaxUnixSeconds = daysFromCivil(9999, 12, 31) * kSecondsPerDay + 86399;
 
-// Whole Unix seconds of the moment, rounded down, clamped to our range (a
-// margin inside it leaves room for the zone offset). NaN counts as the reference date.
+// Whole Unix seconds of the moment, rounded down, clamped to our range. NaN
+// counts as the reference date.
 std::int64_t wholeUnixSeconds(Date date) {
   const double s = date.unixSeconds();
   if (std::isnan(s)) return static_cast<std::int64_t>(kReferenceDateUnixSeconds);
-  const double lo = static_cast<double>(kMinUnixSeconds + kMaxOffsetSeconds);
-  const double hi = static_cast<double>(kMaxUnixSeconds - kMaxOffsetSeconds);
+  const double lo = static_cast<double>(kMinUnixSeconds);
+  const double hi = static_cast<double>(kMaxUnixSeconds);
   return static_cast<std::int64_t>(std::floor(std::clamp(s, lo, hi)));
 }
 
@@ -149,7 +149,8 @@ std::string TimeZone::abbreviation(Date at) const {
 CalendarDate calendarDate(Date date, TimeZone zone) {
   const std::int64_t unixSeconds = wholeUnixSeconds(date);
   const int offset = offsetAt(zone, unixSeconds);
-  const std::int64_t wall = unixSeconds + offset;
+  // A zone's offset can't carry the wall time past the range either.
+  const std::int64_t wall = std::clamp(unixSeconds + offset, kMinUnixSeconds, kMaxUnixSeconds);
   const std::int64_t days = wall >= 0 ? wall / kSecondsPerDay : (wall - 86399) / kSecondsPerDay;
   const std::int64_t secondOfDay = wall - days * kSecondsPerDay;
   const Civil civil = civilFromDays(days);

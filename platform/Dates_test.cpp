@@ -36,7 +36,7 @@ TEST(Dates, CalendarFieldsInGMT) {
       {"leap day 2000", -86400.0 * 307, {2000, 2, 29, 0, 0, 0, 2, 60, 0}},
       {"5 March 2009, a Thursday", 257904000, {2009, 3, 5, 0, 0, 0, 4, 64, 0}},
       {"Unix epoch, a Thursday", -kReferenceDateUnixSeconds, {1970, 1, 1, 0, 0, 0, 4, 1, 0}},
-      {"far future clamps to 9999", 1e300, {9999, 12, 31, 5, 59, 59, 5, 365, 0}},
+      {"far future clamps to 9999", 1e300, {9999, 12, 31, 23, 59, 59, 5, 365, 0}},
   };
   for (const CalendarCase& c : cases) {
     SCOPED_TRACE(c.name);
