@@ -1,7 +1,6 @@
 #include "ais/ZQAISController.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -36,80 +35,6 @@ bool isEmptyValue(const kh::Value& value) {
   if (value.isNull()) return true;
   if (const std::string* s = value.string()) return s->empty();
   if (const kh::Array* a = value.array()) return a->empty();
-  return false;
-}
-
-bool isValidUTF8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-// What the XML property-list format can hold: no null, text in UTF-8 with no
-// character XML 1.0 forbids, finite numbers and dates.
-bool isValidPlistValue(const kh::Value& value, std::size_t depth = 0) {
-  if (depth > kh::kMaxPropertyListDepth) return false;
-  switch (value.type()) {
-    case kh::Value::Type::null:
-    case kh::Value::Type::uid:
-      return false;
-    case kh::Value::Type::boolean:
-    case kh::Value::Type::integer:
-    case kh::Value::Type::data:
-      return true;
-    case kh::Value::Type::real:
-      return std::isfinite(value.doubleValue());
-    case kh::Value::Type::date:
-      return std::isfinite(value.dateValue().secondsSinceReference);
-    case kh::Value::Type::string: {
-      const std::string& s = *value.string();
-      for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') return false;
-      }
-      return isValidUTF8(s);
-    }
-    case kh::Value::Type::array:
-      for (const kh::Value& element : *value.array()) {
-        if (!isValidPlistValue(element, depth + 1)) return false;
-      }
-      return true;
-    case kh::Value::Type::dictionary:
-      for (const auto& entry : *value.dictionary()) {
-        if (!isValidUTF8(entry.key) || !isValidPlistValue(entry.value, depth + 1)) return false;
-      }
-      return true;
-  }
   return false;
 }
 
@@ -709,7 +634,8 @@ void ZQAISController::saveSenders() {
       if (!isEmptyValue(value)) entry.set(key, std::move(value));
     }
     kh::Value value(std::move(entry));
-    if (!isValidPlistValue(value)) {
+    // One entry that can't be written is left out; the others are saved.
+    if (!kh::isWritableAsXmlPropertyList(value)) {
       kh::log("Excluding from save AISSender not valid as plist: " + value.debugDescription());
       continue;
     }

@@ -13,6 +13,7 @@
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISShip.hpp"
 #include "ais/ZQAISSignal.hpp"
+#include "platform/Dates.hpp"
 #include "platform/Files.hpp"
 #include "platform/PropertyList.hpp"
 #include "platform/UndoManager.hpp"
@@ -506,13 +507,56 @@ TEST_F(Controller, ADatabaseThatCannotBeOpenedIsNotSavedOver) {
   EXPECT_FALSE(fs::exists(dir_ / "unmounted"));
 }
 
-TEST_F(Controller, TargetsNotValidAsPropertyListsAreLeftOut) {
-  ZQAISController ais(database_);
-  ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
-  ais.senders()[3]->setUserComments("bad \xFF byte");
-  ais.saveSenders();
-  EXPECT_TRUE(log_.contains("Excluding from save AISSender not valid as plist:"));
-  EXPECT_EQ(kh::readPropertyListFile(database_)->count(), 11u);
+// A type 4 report of a base station whose clock gives the year.
+std::string baseStationReport(std::uint32_t mmsi, unsigned year) {
+  kh::AisBitWriter w;
+  w.add(4, 6).add(0, 2).add(mmsi, 30);
+  w.add(year, 14).add(6, 4).add(15, 5).add(12, 5).add(30, 6).add(0, 6);  // 15 June, 12:30:00
+  w.add(1, 1).addSigned(-1 * 600000, 28).addSigned(50 * 600000, 27);     // 1W 50N
+  w.add(1, 4).add(0, 10).add(0, 1).add(0, 19);
+  return w.sentences().front() + "\r\n";
+}
+
+// One bad value never sinks the save: entries the XML form can't hold are
+// left out one by one, and every other target is written. Regression: a base
+// station reporting 2100 made the writer refuse the whole list.
+TEST_F(Controller, OnlyTargetsNotWritableAsXmlAreLeftOut) {
+  struct Case {
+    const char* name;
+    unsigned baseStationYear;
+    const char* comment;  // on the fourth target
+    std::size_t saved;
+  };
+  const Case cases[] = {
+      {"base station in 2100", 2100, "", 13},
+      {"base station in 9999", 9999, "", 13},
+      {"control character in a text", 2024, "NORTH\x01PIER", 12},
+      {"bad UTF-8 in a text", 2024, "bad \xFF byte", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    fs::remove(database_);
+    {
+      ZQAISController ais(database_);
+      ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
+      ASSERT_EQ(ais.countOfSenders(), 12u);
+      ais.decodeAISStuffInNMEAString(baseStationReport(2320001, c.baseStationYear));
+      for (const auto& sender : ais.senders()) sender->recordSighting();
+      ais.senders()[3]->setUserComments(c.comment);
+      ais.saveSenders();
+    }
+    EXPECT_EQ(log_.contains("Excluding from save AISSender not valid as plist:"), c.saved == 12);
+    ASSERT_TRUE(kh::fileTypeOf(database_));
+    ZQAISController back(database_);
+    EXPECT_EQ(back.countOfSenders(), c.saved);
+    const auto station = back.senderWithMMSI("002320001");
+    ASSERT_TRUE(station);
+    const auto expected = kh::dateFromCalendar(static_cast<int>(c.baseStationYear), 6, 15, 12, 30,
+                                               0, kh::TimeZone::gmt());
+    ASSERT_EQ(station->sightings().size(), 1u);
+    EXPECT_EQ(station->sightings()[0]["transmissionDate"], kh::Value(*expected));
+  }
 }
 
 }  // namespace

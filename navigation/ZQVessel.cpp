@@ -98,7 +98,7 @@ std::optional<kh::Dictionary> ZQVessel::asPlist() const {
                       {"dscNumber", optionalString(dscNumber_)},
                       {"closeHauledAngle", closeHauledAngle_},
                       {"compassDeviations", std::move(rows)}};
-  if (!kh::writePropertyList(kh::Value(dict), kh::PlistFormat::xml)) {
+  if (!kh::isWritableAsXmlPropertyList(kh::Value(dict))) {
     kh::log("Vessel plist invalid. Possibly nil properties?");
     return std::nullopt;
   }

@@ -1,12 +1,9 @@
-// Property lists. XML goes through libplist. The binary format is read and
-// written here: libplist 2.2 truncates the fraction of a binary date to whole
-// microseconds on reading (12345.678901 reads back as 12345.678900), while the
-// format holds a double, and archives carry dates to the full double. Owning
-// the binary reader also lets it check every offset, count and reference
-// against the buffer before it is used.
+// Property lists. The binary format is read and written here (the XML form
+// in PropertyListXml.cpp): the format holds a date as a double, and archives
+// carry dates to the full double, which libplist 2.2 cuts to whole
+// microseconds. Owning the binary reader also lets it check every offset,
+// count and reference against the buffer before it is used.
 #include "platform/PropertyList.hpp"
-
-#include <plist/plist.h>
 
 #include <bit>
 #include <cmath>
@@ -17,21 +14,11 @@
 #include <unordered_map>
 
 #include "platform/Files.hpp"
+#include "platform/PropertyListXml.hpp"
 
 namespace kh {
-namespace {
 
-constexpr char kBinaryMagic[] = "bplist00";
-constexpr std::size_t kBinaryMagicSize = 8;
-constexpr std::size_t kBinaryTrailerSize = 32;
-constexpr std::string_view kUidKey = "CF$UID";
-
-void setError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
-
-// ---- UTF-8 and UTF-16 -------------------------------------------------------
-
+namespace plistdetail {
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
@@ -68,6 +55,22 @@ bool isValidUtf8(std::string_view s) {
   }
   return true;
 }
+}  // namespace plistdetail
+
+namespace {
+
+using plistdetail::isValidUtf8;
+
+constexpr char kBinaryMagic[] = "bplist00";
+constexpr std::size_t kBinaryMagicSize = 8;
+constexpr std::size_t kBinaryTrailerSize = 32;
+constexpr std::string_view kUidKey = "CF$UID";
+
+void setError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+}
+
+// ---- UTF-16 ---------------------------------------------------------------
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -553,166 +556,6 @@ class BinaryWriter {
   std::string error_;
 };
 
-// ---- XML through libplist ---------------------------------------------------
-
-struct PlistDeleter {
-  void operator()(plist_t p) const {
-    if (p != nullptr) plist_free(p);
-  }
-};
-using PlistHandle = std::unique_ptr<void, PlistDeleter>;
-
-std::optional<Value> fromPlist(plist_t node, std::size_t depth, std::string& error) {
-  if (depth > kMaxPropertyListDepth) {
-    error = "property list nested too deeply";
-    return std::nullopt;
-  }
-  switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-      std::uint8_t b = 0;
-      plist_get_bool_val(node, &b);
-      return Value(b != 0);
-    }
-    case PLIST_UINT: {
-      std::uint64_t u = 0;
-      plist_get_uint_val(node, &u);
-      // libplist keeps negative integers as their two's complement.
-      return Value(static_cast<std::int64_t>(u));
-    }
-    case PLIST_REAL: {
-      double d = 0;
-      plist_get_real_val(node, &d);
-      return Value(d);
-    }
-    case PLIST_STRING: {
-      std::uint64_t length = 0;
-      const char* s = plist_get_string_ptr(node, &length);
-      return Value(std::string(s != nullptr ? s : "", s != nullptr ? length : 0));
-    }
-    case PLIST_DATA: {
-      std::uint64_t length = 0;
-      const char* p = plist_get_data_ptr(node, &length);
-      const auto* b = reinterpret_cast<const std::uint8_t*>(p);
-      return Value(p != nullptr ? Bytes(b, b + length) : Bytes());
-    }
-    case PLIST_DATE: {
-      std::int32_t sec = 0, usec = 0;
-      plist_get_date_val(node, &sec, &usec);
-      return Value(Date{static_cast<double>(sec) + static_cast<double>(usec) / 1e6});
-    }
-    case PLIST_UID: {
-      std::uint64_t u = 0;
-      plist_get_uid_val(node, &u);
-      return Value(Uid{u});
-    }
-    case PLIST_ARRAY: {
-      Array array;
-      const std::uint32_t n = plist_array_get_size(node);
-      array.reserve(n);
-      for (std::uint32_t i = 0; i < n; ++i) {
-        auto element = fromPlist(plist_array_get_item(node, i), depth + 1, error);
-        if (!element) return std::nullopt;
-        array.push_back(std::move(*element));
-      }
-      return Value(std::move(array));
-    }
-    case PLIST_DICT: {
-      Dictionary dict;
-      plist_dict_iter it = nullptr;
-      plist_dict_new_iter(node, &it);
-      for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, it, &key, &item);
-        if (item == nullptr) {
-          free(key);
-          break;
-        }
-        std::string name = key != nullptr ? key : "";
-        free(key);
-        auto value = fromPlist(item, depth + 1, error);
-        if (!value) {
-          free(it);
-          return std::nullopt;
-        }
-        dict.set(std::move(name), std::move(*value));
-      }
-      free(it);
-      // The XML form of an archive's object reference.
-      if (dict.size() == 1 && dict.keyAt(0) == kUidKey && dict.valueAt(0).isInteger() &&
-          dict.valueAt(0).integerValue() >= 0) {
-        return Value(Uid{static_cast<std::uint64_t>(dict.valueAt(0).integerValue())});
-      }
-      return Value(std::move(dict));
-    }
-    default:
-      error = "property list with an unknown element";
-      return std::nullopt;
-  }
-}
-
-plist_t toPlist(const Value& value, std::size_t depth, std::string& error) {
-  if (depth > kMaxPropertyListDepth) {
-    error = "property list nested too deeply";
-    return nullptr;
-  }
-  switch (value.type()) {
-    case Value::Type::null:
-      error = "a null value has no property-list form";
-      return nullptr;
-    case Value::Type::boolean:
-      return plist_new_bool(value.boolValue() ? 1 : 0);
-    case Value::Type::integer:
-      return plist_new_uint(static_cast<std::uint64_t>(value.integerValue()));
-    case Value::Type::real:
-      return plist_new_real(value.doubleValue());
-    case Value::Type::string:
-      if (!isValidUtf8(*value.string())) {
-        error = "string that is not valid UTF-8";
-        return nullptr;
-      }
-      return plist_new_string(value.string()->c_str());
-    case Value::Type::data:
-      return plist_new_data(reinterpret_cast<const char*>(value.data()->data()),
-                            value.data()->size());
-    case Value::Type::date: {
-      // XML dates are whole seconds: the second the moment falls in.
-      const double t = std::floor(value.date()->secondsSinceReference);
-      if (!(t >= std::numeric_limits<std::int32_t>::min() &&
-            t <= std::numeric_limits<std::int32_t>::max())) {
-        error = "date outside the range the XML writer can hold";
-        return nullptr;
-      }
-      return plist_new_date(static_cast<std::int32_t>(t), 0);
-    }
-    case Value::Type::uid:
-      return plist_new_uid(value.uid()->index);
-    case Value::Type::array: {
-      PlistHandle array(plist_new_array());
-      for (const Value& element : *value.array()) {
-        plist_t item = toPlist(element, depth + 1, error);
-        if (item == nullptr) return nullptr;
-        plist_array_append_item(array.get(), item);
-      }
-      return array.release();
-    }
-    case Value::Type::dictionary: {
-      PlistHandle dict(plist_new_dict());
-      for (auto entry : *value.dictionary()) {
-        if (!isValidUtf8(entry.key)) {
-          error = "dictionary key that is not valid UTF-8";
-          return nullptr;
-        }
-        plist_t item = toPlist(entry.value, depth + 1, error);
-        if (item == nullptr) return nullptr;
-        plist_dict_set_item(dict.get(), entry.key.c_str(), item);
-      }
-      return dict.release();
-    }
-  }
-  return nullptr;
-}
-
 bool startsWithBinaryMagic(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 6 && std::memcmp(bytes.data(), kBinaryMagic, 6) == 0;
 }
@@ -739,16 +582,8 @@ std::optional<Value> readPropertyList(std::span<const std::uint8_t> bytes, std::
     setError(error, "property list too large");
     return std::nullopt;
   }
-  plist_t raw = nullptr;
-  plist_from_xml(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::uint32_t>(bytes.size()), &raw);
-  PlistHandle root(raw);
-  if (!root) {
-    setError(error, "not a readable XML property list");
-    return std::nullopt;
-  }
   std::string why;
-  auto value = fromPlist(root.get(), 0, why);
+  auto value = plistdetail::readXml(bytes, why);
   if (!value) setError(error, why);
   return value;
 }
@@ -756,21 +591,19 @@ std::optional<Value> readPropertyList(std::span<const std::uint8_t> bytes, std::
 std::optional<Bytes> writePropertyList(const Value& value, PlistFormat format, std::string* error) {
   if (format == PlistFormat::binary) return BinaryWriter().write(value, error);
   std::string why;
-  PlistHandle root(toPlist(value, 0, why));
-  if (!root) {
+  std::string xml;
+  if (!plistdetail::writeXml(value, &xml, why)) {
     setError(error, why);
     return std::nullopt;
   }
-  char* xml = nullptr;
-  std::uint32_t length = 0;
-  plist_to_xml(root.get(), &xml, &length);
-  if (xml == nullptr) {
-    setError(error, "the XML writer failed");
-    return std::nullopt;
-  }
-  Bytes bytes(xml, xml + length);
-  plist_to_xml_free(xml);
-  return bytes;
+  return Bytes(xml.begin(), xml.end());
+}
+
+bool isWritableAsXmlPropertyList(const Value& value, std::string* error) {
+  std::string why;
+  if (plistdetail::writeXml(value, nullptr, why)) return true;
+  setError(error, why);
+  return false;
 }
 
 std::optional<Value> readPropertyListFile(const std::filesystem::path& path, std::string* error) {

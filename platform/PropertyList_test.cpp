@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Dates.hpp"
+
 namespace kh {
 namespace {
 
@@ -30,6 +32,7 @@ Value richValue() {
       {"name", "Needles to Hurst – Ø 12°"},
       {"emoji", "anchor \xE2\x9A\x93 and \xF0\x9F\x8C\x8A"},
       {"empty string", ""},
+      {"markup & <escapes>", "a & b <c> \"q\" 'a' ]]> \r\n\t\rend "},
       {"yes", true},
       {"no", false},
       {"zero", 0},
@@ -80,6 +83,111 @@ TEST(PropertyList, DatesKeepTheirPrecisionWhereTheFormatHasIt) {
   ASSERT_TRUE(back);
   EXPECT_EQ((*back)["d"].date(), Date{798765432.0});
   EXPECT_EQ((*back)["before"].date(), Date{-1.0});
+}
+
+// Regression: the XML writer held dates as 32-bit seconds from 2001, so one
+// base station reporting 2100 made a whole AIS database unwritable.
+TEST(PropertyList, XmlDatesOfEveryYearFromOneTo9999) {
+  struct Case {
+    const char* text;
+    int year, month, day, hour, minute, second;
+  };
+  const Case cases[] = {
+      {"0001-01-01T00:00:00Z", 1, 1, 1, 0, 0, 0},
+      {"1600-02-29T12:30:01Z", 1600, 2, 29, 12, 30, 1},
+      {"1901-12-13T20:45:51Z", 1901, 12, 13, 20, 45, 51},
+      {"1933-12-24T00:00:00Z", 1933, 12, 24, 0, 0, 0},
+      {"2069-01-19T03:14:08Z", 2069, 1, 19, 3, 14, 8},
+      {"2100-03-01T00:00:00Z", 2100, 3, 1, 0, 0, 0},
+      {"9999-12-31T23:59:59Z", 9999, 12, 31, 23, 59, 59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Date moment =
+        *dateFromCalendar(c.year, c.month, c.day, c.hour, c.minute, c.second, TimeZone::gmt());
+    std::string error;
+    auto xml = writePropertyList(Array{moment}, PlistFormat::xml, &error);
+    ASSERT_TRUE(xml) << error;
+    EXPECT_NE(textOf(*xml).find(std::string("<date>") + c.text + "</date>"), std::string::npos)
+        << textOf(*xml);
+    auto back = readPropertyList(*xml, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->array()->at(0), Value(moment));
+  }
+  const Date first = *dateFromCalendar(1, 1, 1, 0, 0, 0, TimeZone::gmt());
+  const Date last = *dateFromCalendar(9999, 12, 31, 23, 59, 59, TimeZone::gmt());
+  for (Date outside :
+       {Date{first.secondsSinceReference - 0.5}, Date{last.secondsSinceReference + 1},
+        Date{std::numeric_limits<double>::quiet_NaN()}}) {
+    std::string error;
+    EXPECT_FALSE(writePropertyList(Array{outside}, PlistFormat::xml, &error));
+    EXPECT_NE(error.find("years 1 to 9999"), std::string::npos) << error;
+  }
+}
+
+// The one check a save uses to leave out an entry, and the writer, agree.
+TEST(PropertyList, WritableAsXmlIsTheWritersOwnCheck) {
+  Value deep = 1;
+  for (std::size_t i = 0; i < kMaxPropertyListDepth + 2; ++i) deep = Array{deep};
+  struct Case {
+    const char* name;
+    Value value;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"rich", richValue(), true},
+      {"tab, line feed, carriage return", "a\tb\nc\rd", true},
+      {"control character", Dictionary{{"name", "NORTH\x01PIER"}}, false},
+      {"control character in a key", Dictionary{{"bell\x07", 1}}, false},
+      {"bad UTF-8", Array{std::string("bad \xC3(")}, false},
+      {"U+FFFE", "\xEF\xBF\xBE", false},
+      {"not a number", Array{std::numeric_limits<double>::quiet_NaN()}, false},
+      {"infinity", Array{-std::numeric_limits<double>::infinity()}, false},
+      {"null", Dictionary{{"nothing", Value()}}, false},
+      {"year 10000", Array{Date{1e12}}, false},
+      {"too deep", deep, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string checkError, writeError;
+    EXPECT_EQ(isWritableAsXmlPropertyList(c.value, &checkError), c.writable);
+    EXPECT_EQ(writePropertyList(c.value, PlistFormat::xml, &writeError).has_value(), c.writable);
+    EXPECT_EQ(checkError, writeError);
+    EXPECT_EQ(checkError.empty(), c.writable);
+  }
+}
+
+// Our XML reads in libplist, and libplist's XML in ours: an independent reader
+// and writer for every kind of value (dates within libplist's range).
+TEST(PropertyList, XmlInteroperatesWithLibplist) {
+  const Value value = richValue();
+  auto ours = writePropertyList(value, PlistFormat::xml);
+  ASSERT_TRUE(ours);
+  plist_t parsed = nullptr;
+  plist_from_xml(reinterpret_cast<const char*>(ours->data()), static_cast<uint32_t>(ours->size()),
+                 &parsed);
+  ASSERT_NE(parsed, nullptr);
+  char* theirs = nullptr;
+  uint32_t length = 0;
+  plist_to_bin(parsed, &theirs, &length);
+  ASSERT_NE(theirs, nullptr);
+  std::string error;
+  auto throughBinary = readPropertyList(Bytes(theirs, theirs + length), &error);
+  plist_to_bin_free(theirs);
+  ASSERT_TRUE(throughBinary) << error;
+  EXPECT_EQ(*throughBinary, value);
+
+  plist_to_xml(parsed, &theirs, &length);
+  plist_free(parsed);
+  ASSERT_NE(theirs, nullptr);
+  auto throughXml = readPropertyList(Bytes(theirs, theirs + length), &error);
+  plist_to_xml_free(theirs);
+  ASSERT_TRUE(throughXml) << error;
+  // libplist writes carriage returns as they are, and an XML reader must read
+  // a bare one, and CR LF, as a line feed.
+  Value expected = value;
+  expected.dictionary()->set("markup & <escapes>", "a & b <c> \"q\" 'a' ]]> \n\t\nend ");
+  EXPECT_EQ(*throughXml, expected);
 }
 
 TEST(PropertyList, UidsTakeTheArchiveForms) {
@@ -189,11 +297,33 @@ TEST(PropertyList, RefusesDamagedInput) {
     Bytes input;
     const char* reason;  // a part of the error text
   };
+  const std::string laughsXml =
+      "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><plist><string>&b;</string></plist>";
   const Case cases[] = {
       {"empty", Bytes(), "empty"},
       {"not a plist", bytesOf("hello, sailor"), "XML"},
       {"unclosed XML", bytesOf("<plist><array><string>a</string>"), "XML"},
       {"XML nested too deeply", bytesOf(deepXml), "deeply"},
+      {"XML entity declarations", bytesOf(laughsXml), "entity"},
+      {"XML unknown element", bytesOf("<plist><array><set/></array></plist>"), "<set>"},
+      {"XML element inside a string", bytesOf("<plist><string>a<b/></string></plist>"), "inside"},
+      {"XML text outside a value", bytesOf("<plist><array>loose</array></plist>"), "outside"},
+      {"XML value without a key", bytesOf("<plist><dict><true/></dict></plist>"), "without a key"},
+      {"XML key without a value", bytesOf("<plist><dict><key>k</key></dict></plist>"),
+       "key without"},
+      {"XML two keys", bytesOf("<plist><dict><key>k</key><key>l</key><true/></dict></plist>"),
+       "two keys"},
+      {"XML two values", bytesOf("<plist><true/><false/></plist>"), "more than one"},
+      {"XML nothing", bytesOf("<plist> </plist>"), "without a value"},
+      {"XML integer", bytesOf("<plist><integer>abc</integer></plist>"), "<integer> \"abc\""},
+      {"XML integer too large", bytesOf("<plist><integer>-9223372036854775809</integer></plist>"),
+       "<integer>"},
+      {"XML real", bytesOf("<plist><real>1.5.2</real></plist>"), "<real>"},
+      {"XML date", bytesOf("<plist><date>2009-02-30T00:00:00Z</date></plist>"), "<date>"},
+      {"XML date without zone", bytesOf("<plist><date>2009-02-03T00:00:00</date></plist>"),
+       "<date>"},
+      {"XML data", bytesOf("<plist><data>AB*=</data></plist>"), "<data>"},
       {"other binary version", bytesOf("bplist01" + std::string(40, '\0')), "version"},
       {"binary, trailer only", bytesOf("bplist00" + std::string(32, '\0')), "short"},
       {"binary, offset outside", badOffset, "offset outside"},
