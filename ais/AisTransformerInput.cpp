@@ -14,10 +14,6 @@ std::optional<long long> aisIntegerFromValue(const Value& value) {
   return std::nullopt;
 }
 
-std::string aisLocalizedText(std::string_view key) {
-  return localizedString(key, kAisStringTable);
-}
-
 std::string aisFormatInteger(std::string_view format, long long value) {
   std::string out(format);
   const std::size_t at = out.find("%d");

@@ -1,12 +1,13 @@
 // AisTransformerInput.hpp: what the AIS display converters share: reading
 // their input as an integer, as the targets hand it over (a number, or a
-// string of digits such as an MMSI prefix), and the "AIS" string table.
+// string of digits such as an MMSI prefix), and their texts (ais/AisText.hpp).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ais/AisText.hpp"
 #include "platform/Value.hpp"
 
 namespace kh {
@@ -15,9 +16,6 @@ namespace kh {
 /// or " 12abc"; a string without digits is 0); nothing for a null value or
 /// any other kind.
 std::optional<long long> aisIntegerFromValue(const Value& value);
-
-/// The text for the key in the "AIS" string table, or the key itself.
-std::string aisLocalizedText(std::string_view key);
 
 /// The format with one "%d" replaced by the value ("Ship Type %d", 38).
 std::string aisFormatInteger(std::string_view format, long long value);

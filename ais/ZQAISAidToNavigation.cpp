@@ -1,9 +1,9 @@
 #include "ais/ZQAISAidToNavigation.hpp"
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAtoNTypeVT.hpp"
-#include "platform/StringTable.hpp"
 
 const std::vector<std::string>& ZQAISAidToNavigation::sightingKeys() const {
   static const std::vector<std::string> keys = [this] {
@@ -34,8 +34,7 @@ void ZQAISAidToNavigation::updateWithAISMessage(const void* message, int type) {
 }
 
 std::string ZQAISAidToNavigation::localizedName() const {
-  return colliderName().empty() ? kh::localizedString("Aid to navigation", kh::kAisStringTable)
-                                : colliderName();
+  return colliderName().empty() ? kh::aisText("Aid to navigation") : colliderName();
 }
 
 std::string ZQAISAidToNavigation::localizedType() const {

@@ -49,7 +49,7 @@ constexpr const char* kAidTexts[] = {
 std::string ZQAISAtoNTypeVT::textForValue(long long value) {
   if (value >= 0 && value < static_cast<long long>(std::size(kAidTexts)) &&
       kAidTexts[value] != nullptr)
-    return kh::aisLocalizedText(kAidTexts[value]);
+    return kh::aisText(kAidTexts[value]);
   return kh::aisFormatInteger("Nav Aid Type %d", value);
 }
 

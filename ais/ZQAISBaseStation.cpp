@@ -1,9 +1,9 @@
 #include "ais/ZQAISBaseStation.hpp"
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "platform/Dates.hpp"
-#include "platform/StringTable.hpp"
 
 const std::vector<std::string>& ZQAISBaseStation::sightingKeys() const {
   static const std::vector<std::string> keys = [this] {
@@ -31,11 +31,11 @@ void ZQAISBaseStation::updateWithAISMessage(const void* message, int type) {
 }
 
 std::string ZQAISBaseStation::localizedName() const {
-  return kh::localizedString("Base station", kh::kAisStringTable);
+  return kh::aisText("Base station");
 }
 
 std::string ZQAISBaseStation::localizedType() const {
-  return kh::localizedString("Base station", kh::kAisStringTable);
+  return kh::aisText("Base station");
 }
 
 kh::Value ZQAISBaseStation::valueForKey(std::string_view key) const {

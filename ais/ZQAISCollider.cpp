@@ -1,8 +1,8 @@
 #include "ais/ZQAISCollider.hpp"
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
-#include "platform/StringTable.hpp"
 
 namespace {
 
@@ -31,8 +31,7 @@ const std::vector<std::string>& ZQAISCollider::staticKeys() const {
 
 void ZQAISCollider::setNameFromAIS_(std::string_view name, std::string_view fallback) {
   std::string trimmed = trimmedAISText(name);
-  setColliderName(trimmed.empty() ? kh::localizedString(fallback, kh::kAisStringTable)
-                                  : std::move(trimmed));
+  setColliderName(trimmed.empty() ? kh::aisText(fallback) : std::move(trimmed));
 }
 
 void ZQAISCollider::setDimensions_(std::uint32_t bow, std::uint32_t stern, std::uint32_t port,

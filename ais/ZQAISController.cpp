@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ais/AisText.hpp"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISBaseStation.hpp"
@@ -18,7 +19,6 @@
 #include "platform/Log.hpp"
 #include "platform/Observable.hpp"
 #include "platform/PropertyList.hpp"
-#include "platform/StringTable.hpp"
 #include "platform/UndoManager.hpp"
 
 namespace {
@@ -62,10 +62,6 @@ const char* plistTypeName(const kh::Value& value) {
       return "uid";
   }
   return "unknown";
-}
-
-std::string aisText(std::string_view key) {
-  return kh::localizedString(key, kh::kAisStringTable);
 }
 
 std::shared_ptr<ZQAISSender> senderOfFileClass(std::string_view className, const kh::Value& plist) {
@@ -390,7 +386,7 @@ void ZQAISController::insertObject(std::shared_ptr<ZQAISSender> sender, long ind
   if (kh::UndoManager* undo = ZQAISSender::undoManager()) {
     undo->registerUndoWithTarget(
         this, [this, raw] { removeObjectFromSendersAtIndex(indexOfSender_(raw)); });
-    if (!undo->isUndoing()) undo->setActionName(aisText("Add AIS Target"));
+    if (!undo->isUndoing()) undo->setActionName(kh::aisText("Add AIS Target"));
   }
   kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsNeedRebuilding, raw);
 }
@@ -406,7 +402,7 @@ void ZQAISController::removeObjectFromSendersAtIndex(long index) {
     undo->registerUndoWithTarget(this, [this, removed, index] {
       insertObject(removed, std::min(index, static_cast<long>(senders_.size())));
     });
-    if (!undo->isUndoing()) undo->setActionName(aisText("Delete AIS Target"));
+    if (!undo->isUndoing()) undo->setActionName(kh::aisText("Delete AIS Target"));
   }
   kh::NotificationCenter::defaultCenter().postNotificationName(ZQNAISSightingsNeedRebuilding,
                                                                removed.get());

@@ -144,7 +144,7 @@ std::string ZQAISCountryVT::textForValue(long long value) {
   const auto* row =
       std::lower_bound(std::begin(kCountries), end, value,
                        [](const CountryRow& r, long long mid) { return r.mid < mid; });
-  if (row != end && row->mid == value) return kh::aisLocalizedText(row->name);
+  if (row != end && row->mid == value) return kh::aisText(row->name);
   return kh::aisFormatInteger("Country %d", value);
 }
 

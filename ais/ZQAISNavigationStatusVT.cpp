@@ -20,8 +20,8 @@ constexpr const char* kStatusTexts[] = {
 std::string ZQAISNavigationStatusVT::textForValue(long long value) {
   if (value == -1) return "?";
   if (value >= 0 && value < static_cast<long long>(std::size(kStatusTexts)))
-    return kh::aisLocalizedText(kStatusTexts[value]);
-  return kh::aisLocalizedText("Unknown navigation status");
+    return kh::aisText(kStatusTexts[value]);
+  return kh::aisText("Unknown navigation status");
 }
 
 std::shared_ptr<ZQAISNavigationStatusVT> ZQAISNavigationStatusVT::shared() {

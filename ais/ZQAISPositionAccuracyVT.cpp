@@ -6,9 +6,9 @@
 #include "ais/AisTransformerInput.hpp"
 
 std::string ZQAISPositionAccuracyVT::textForValue(long long value) {
-  if (value == 1) return kh::aisLocalizedText("High (<10m)");
+  if (value == 1) return kh::aisText("High (<10m)");
   if (value == -1) return "?";
-  return kh::aisLocalizedText("Low (>10m)");
+  return kh::aisText("Low (>10m)");
 }
 
 std::shared_ptr<ZQAISPositionAccuracyVT> ZQAISPositionAccuracyVT::shared() {

@@ -16,7 +16,7 @@ constexpr const char* kDeviceTexts[] = {
 }  // namespace
 
 std::string ZQAISPositionFixingDeviceTypeVT::textForValue(long long value) {
-  if (value >= 1 && value <= 8) return kh::aisLocalizedText(kDeviceTexts[value - 1]);
+  if (value >= 1 && value <= 8) return kh::aisText(kDeviceTexts[value - 1]);
   return "?";
 }
 

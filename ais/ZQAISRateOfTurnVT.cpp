@@ -12,13 +12,13 @@ constexpr long long kFastTurn = 720;           // faster than 10 degrees a minut
 constexpr long long kNotAvailable = -900;
 
 std::string perMinute(const std::string& amount, const char* side) {
-  return amount + kDegreeSign + "/min " + kh::aisLocalizedText(side);
+  return amount + kDegreeSign + "/min " + kh::aisText(side);
 }
 
 }  // namespace
 
 std::string ZQAISRateOfTurnVT::textForValue(long long value) {
-  if (value == 0) return kh::aisLocalizedText("Zero");
+  if (value == 0) return kh::aisText("Zero");
   if (value == kNotAvailable) return "?";
   if (value == kFastTurn) return perMinute("> 10", "starboard");
   if (value == -kFastTurn) return perMinute("> 10", "port");

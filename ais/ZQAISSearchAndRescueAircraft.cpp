@@ -1,8 +1,8 @@
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
-#include "platform/StringTable.hpp"
 
 const std::vector<std::string>& ZQAISSearchAndRescueAircraft::sightingKeys() const {
   static const std::vector<std::string> keys = [this] {
@@ -31,11 +31,11 @@ void ZQAISSearchAndRescueAircraft::updateWithAISMessage(const void* message, int
 }
 
 std::string ZQAISSearchAndRescueAircraft::localizedName() const {
-  return kh::localizedString("Search & rescue aircraft", kh::kAisStringTable);
+  return kh::aisText("Search & rescue aircraft");
 }
 
 std::string ZQAISSearchAndRescueAircraft::localizedType() const {
-  return kh::localizedString("Search and rescue aircraft", kh::kAisStringTable);
+  return kh::aisText("Search and rescue aircraft");
 }
 
 kh::Value ZQAISSearchAndRescueAircraft::valueForKey(std::string_view key) const {

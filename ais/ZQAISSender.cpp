@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISCountryVT.hpp"
@@ -13,7 +14,6 @@
 #include "platform/Dates.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/RunLoop.hpp"
-#include "platform/StringTable.hpp"
 #include "platform/UndoManager.hpp"
 
 namespace {
@@ -25,10 +25,6 @@ std::function<kh::UndoManager*()>& undoManagerSource() {
 
 std::atomic<std::uint64_t> gMmsiChanges{0};
 std::atomic<std::uint64_t> gSightingsChanges{0};
-
-std::string aisText(std::string_view key) {
-  return kh::localizedString(key, kh::kAisStringTable);
-}
 
 // "Empty" values are left out of sightings and of the file form.
 bool isEmptyValue(const kh::Value& value) {
@@ -179,7 +175,7 @@ void ZQAISSender::registerSightingsUndo_(std::function<void(ZQAISSender&)> actio
   undo->registerUndoWithTarget(this, [weak, action = std::move(action)] {
     if (std::shared_ptr<kh::Object> self = weak.lock()) action(static_cast<ZQAISSender&>(*self));
   });
-  if (!undo->isUndoing()) undo->setActionName(aisText(name));
+  if (!undo->isUndoing()) undo->setActionName(kh::aisText(name));
 }
 
 void ZQAISSender::insertObject(const kh::Value& sighting, long index) {
@@ -247,15 +243,15 @@ bool ZQAISSender::hasValidPosition() const {
 }
 
 std::string ZQAISSender::localizedName() const {
-  return aisText("Unknown AIS sender");
+  return kh::aisText("Unknown AIS sender");
 }
 
 std::string ZQAISSender::localizedType() const {
-  return aisText("Unknown AIS type");
+  return kh::aisText("Unknown AIS type");
 }
 
 std::string ZQAISSender::localizedLastSeen() const {
-  if (!lastSeen_) return aisText("Not seen this session");
+  if (!lastSeen_) return kh::aisText("Not seen this session");
   return kh::formatDate(*lastSeen_, "%e %b %Y %H:%M", kh::TimeZone::local());
 }
 
@@ -280,11 +276,11 @@ std::string ZQAISSender::localizedCountry() const {
         ->transformedValue(kh::Value(mmsi.substr(std::min(from, mmsi.size()), 3)))
         .stringValue();
   };
-  if (mmsi.starts_with("000")) return aisText("Local");
-  if (mmsi.starts_with("00")) return countryOf(2) + " " + aisText("coast station");
-  if (mmsi.starts_with("0")) return countryOf(1) + " " + aisText("group");
-  if (mmsi.starts_with("8")) return aisText("Regional");
-  if (mmsi.starts_with("9")) return aisText("National");
+  if (mmsi.starts_with("000")) return kh::aisText("Local");
+  if (mmsi.starts_with("00")) return countryOf(2) + " " + kh::aisText("coast station");
+  if (mmsi.starts_with("0")) return countryOf(1) + " " + kh::aisText("group");
+  if (mmsi.starts_with("8")) return kh::aisText("Regional");
+  if (mmsi.starts_with("9")) return kh::aisText("National");
   return countryOf(0);
 }
 

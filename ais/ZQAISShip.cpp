@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISNavigationStatusVT.hpp"
@@ -10,7 +11,6 @@
 #include "ais/ZQAISShipTypeVT.hpp"
 #include "platform/Dates.hpp"
 #include "platform/RunLoop.hpp"
-#include "platform/StringTable.hpp"
 
 namespace {
 
@@ -150,7 +150,7 @@ kh::Point ZQAISShip::lonLatOfCentreOfTurn() const {
 }
 
 std::string ZQAISShip::localizedName() const {
-  return colliderName().empty() ? kh::localizedString("Ship", kh::kAisStringTable) : colliderName();
+  return colliderName().empty() ? kh::aisText("Ship") : colliderName();
 }
 
 std::string ZQAISShip::localizedType() const {

@@ -9,51 +9,52 @@ std::string ZQAISShipTypeVT::textForValue(long long value) {
   // Types 20-99: the tens give the kind of ship, units 1-4 a hazardous cargo.
   const auto withHazard = [value](const char* plain, const char* hazardous) {
     const long long unit = value % 10;
-    return kh::aisLocalizedText(unit >= 1 && unit <= 4 ? hazardous : plain);
+    return kh::aisText(unit >= 1 && unit <= 4 ? hazardous : plain);
   };
   switch (value) {
     case 0:
-      return kh::aisLocalizedText("Unknown type");
+      return kh::aisText("Unknown type");
     case 30:
-      return kh::aisLocalizedText("Fishing");
+      return kh::aisText("Fishing");
     case 31:
-      return kh::aisLocalizedText("Towing");
+      return kh::aisText("Towing");
     case 32:
-      return kh::aisLocalizedText("Towing long");
+      return kh::aisText("Towing long");
     case 33:
-      return kh::aisLocalizedText("Dredging");
+      return kh::aisText("Dredging");
     case 34:
-      return kh::aisLocalizedText("Diving");
+      return kh::aisText("Diving");
     case 35:
-      return kh::aisLocalizedText("Military");
+      return kh::aisText("Military");
     case 36:
-      return kh::aisLocalizedText("Sailing");
+      return kh::aisText("Sailing");
     case 37:
-      return kh::aisLocalizedText("Pleasure craft");
+      return kh::aisText("Pleasure craft");
     case 50:
-      return kh::aisLocalizedText("Pilot vessel");
+      return kh::aisText("Pilot vessel");
     case 51:
-      return kh::aisLocalizedText("Search and rescue vessel");
+      return kh::aisText("Search and rescue vessel");
     case 52:
-      return kh::aisLocalizedText("Tug");
+      return kh::aisText("Tug");
     case 53:
-      return kh::aisLocalizedText("Port tender");
+      return kh::aisText("Port tender");
     case 54:
-      return kh::aisLocalizedText("Vessel with anti-pollution facilities");
+      return kh::aisText("Vessel with anti-pollution facilities");
     case 55:
-      return kh::aisLocalizedText("Law enforcement vessel");
+      return kh::aisText("Law enforcement vessel");
     case 56:
     case 57:
-      return kh::aisLocalizedText("Local vessel");
+      return kh::aisText("Local vessel");
     case 58:
-      return kh::aisLocalizedText("Medical transport");
+      return kh::aisText("Medical transport");
     case 59:
-      return kh::aisLocalizedText("RR Res 18 vessel");
+      return kh::aisText("RR Res 18 vessel");
     default:
       break;
   }
   switch (value / 10) {
-    case 2: return withHazard("WIG", "WIG: hazardous");
+    case 2:
+      return withHazard("WIG", "WIG: hazardous");
     case 4:
       return withHazard("High speed craft", "High speed craft: hazardous");
     case 6:

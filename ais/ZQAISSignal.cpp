@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "ais/AisText.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISSender.hpp"
 #include "platform/RunLoop.hpp"
-#include "platform/StringTable.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ ZQAISSignal::ZQAISSignal(const void* message, int type) {
     mmsiRecipient_ = nineDigits(m->destinationMmsi);
     text = ZQAISSender::trimmedAISText(m->message);
   }
-  signal_ = text.empty() ? kh::localizedString("[empty message]", kh::kAisStringTable) : text;
+  signal_ = text.empty() ? kh::aisText("[empty message]") : text;
   dateReceived_ = kh::RunLoop::main().now();
   unread_ = true;
 }
