@@ -129,11 +129,13 @@ void ZQAISSender::updateWithAISMessage(const void* message, int type) {
 }
 
 std::string ZQAISSender::trimmedAISText(std::string_view text) {
-  auto padding = [](char c) { return c == ' ' || c == '@'; };
+  // ITU-R M.1371 fills the unused characters of a text with "@"; whatever
+  // follows the first one is no text (seen: "NORTH PIER@???????").
+  text = text.substr(0, text.find('@'));
   std::size_t begin = 0;
   std::size_t end = text.size();
-  while (begin < end && padding(text[begin])) ++begin;
-  while (end > begin && padding(text[end - 1])) --end;
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
   return std::string(text.substr(begin, end - begin));
 }
 

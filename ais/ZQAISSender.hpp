@@ -166,7 +166,9 @@ class ZQAISSender : public kh::Object {
   // Conversions of raw radio units shared by the target classes.
   static double secondsOfArcFromRaw(std::int32_t raw) { return raw * 60.0 / 10000.0; }
   static double courseFromRaw(std::uint32_t raw) { return raw / 10.0; }
-  /// Trims blanks and "@" (the padding character) at both ends.
+  /// A 6-bit text as targets and safety messages show it: up to the first
+  /// "@" (the character that fills a text's unused places), less blanks at
+  /// both ends. The C records keep the characters as received.
   static std::string trimmedAISText(std::string_view text);
 
  protected:

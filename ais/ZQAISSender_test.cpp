@@ -13,6 +13,7 @@
 #include "ais/ZQAISBaseStation.hpp"
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"
 #include "ais/ZQAISShip.hpp"
+#include "ais/ZQAISSignal.hpp"
 #include "platform/Dates.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/UndoManager.hpp"
@@ -367,6 +368,30 @@ TEST_F(Targets, NamesFallBackWhenOnlyPaddingWasSent) {
   EXPECT_EQ(ship.colliderName(), "Unnamed Vessel");
   EXPECT_EQ(ship.callSign(), "?");
   EXPECT_EQ(ship.destination(), "?");
+}
+
+// Regression: texts were trimmed of "@" only at the ends, so what followed a
+// fill character ("NORTH PIER@???????") was shown as part of the name.
+TEST_F(Targets, TextsEndAtTheirFirstFillCharacter) {
+  ZQAISShip ship("235009802");
+  const AisMessage5 m = type5("NORTH PIER@???????", "G@XY", " COWES @??", 7, 1, 12, 0);
+  EXPECT_EQ(std::string_view(m.name).substr(0, 18), "NORTH PIER@???????") << "the record is raw";
+  ship.updateWithAISMessage(&m, 5);
+  EXPECT_EQ(ship.colliderName(), "NORTH PIER");
+  EXPECT_EQ(ship.callSign(), "G");
+  EXPECT_EQ(ship.destination(), "COWES");
+
+  ZQAISAidToNavigation aid("992351000");
+  const AisMessage21 m21 = type21("BUOY@?", "7A");
+  aid.updateWithAISMessage(&m21, 21);
+  EXPECT_EQ(aid.colliderName(), "BUOY7A");
+
+  kh::AisBitWriter w;
+  w.add(14, 6).add(0, 2).add(235009802, 30).add(0, 2).addText("SECURITE@???", 12);
+  bool ok = false;
+  const auto m14 = kh::decodedAisPayload<AisMessage14>(w.payload(), parse_ais_14, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ZQAISSignal::signalWithAISMessage(&m14, 14)->signal(), "SECURITE");
 }
 
 TEST_F(Targets, CountryFromTheMMSI) {

@@ -646,7 +646,9 @@ TEST_F(VesselTest, DestinationsAndDimensions) {
   const std::pair<const char*, const char*> destinations[] = {
       {"", "Destination: Unknown"},
       {"@@@@@@@@@@@@@@@@@@@@", "Destination: Unknown"},
-      {"@@COWES@@", "Destination: COWES"},
+      // A text ends at its first "@" (the fill character): what follows is no text.
+      {"@@COWES@@", "Destination: Unknown"},
+      {"COWES@???", "Destination: COWES"},
       {"ST MALO", "Destination: ST MALO"},
   };
   for (const auto& [stored, shown] : destinations) {
