@@ -150,7 +150,6 @@ std::optional<kh::Value> salvagedTargets(const kh::Bytes& bytes) {
 
 ZQAISController::ZQAISController(std::filesystem::path databaseURL)
     : databaseURL_(std::move(databaseURL)) {
-  std::memset(&assembly_, 0, sizeof assembly_);
   readSenders();
   rebuildToken_ = kh::NotificationCenter::defaultCenter().addObserver(
       this, ZQNAISSightingsNeedRebuilding, nullptr,
@@ -206,11 +205,58 @@ int ZQAISController::decodeAISStuffInNMEAString(std::string_view text) {
 
   int result = kh::kAisChunkNoMessage;
   for (const std::string& sentence : aivdmStringsInString(combined)) {
-    if (assemble_vdm(&assembly_, sentence.c_str()) != kh::kAisAssembleComplete) continue;
     const bool own = sentence.starts_with("!AIVDO");
-    result = updateCollectionsWithAIVDMData(assembly_, own);
+    Group* group = groupForSentence_(sentence, own);
+    AisAssembly single;
+    std::memset(&single, 0, sizeof single);
+    AisAssembly& assembly = group != nullptr ? group->assembly : single;
+    const int status = assemble_vdm(&assembly, sentence.c_str());
+    if (group != nullptr &&
+        (status == kh::kAisAssembleComplete || status == kh::kAisAssembleOutOfSequence)) {
+      // Finished or broken off; the record is copied on before the slot goes.
+      AisAssembly finished = assembly;
+      groups_.erase(groups_.begin() + (group - groups_.data()));
+      if (status == kh::kAisAssembleComplete)
+        result = updateCollectionsWithAIVDMData(finished, own);
+      continue;
+    }
+    if (status == kh::kAisAssembleComplete) result = updateCollectionsWithAIVDMData(assembly, own);
   }
   return result;
+}
+
+ZQAISController::Group* ZQAISController::groupForSentence_(const std::string& sentence, bool own) {
+  // "!AIVDM,count,number,id,channel,payload,fill*hh"
+  const char* countField = nmea_next_field(sentence.c_str());
+  const char* numberField = countField != nullptr ? nmea_next_field(countField) : nullptr;
+  const char* idField = numberField != nullptr ? nmea_next_field(numberField) : nullptr;
+  const char* channelField = idField != nullptr ? nmea_next_field(idField) : nullptr;
+  if (channelField == nullptr || nmea_uint(countField) <= 1) return nullptr;
+  const unsigned id = nmea_uint(idField);
+  const char channel = *channelField == ',' || *channelField == '*' ? '\0' : *channelField;
+  for (Group& group : groups_) {
+    if (group.own == own && group.channel == channel && group.id == id) {
+      group.lastUse = ++groupUses_;
+      return &group;
+    }
+  }
+  // A continuation of no group in progress is refused by the assembly itself.
+  if (nmea_uint(numberField) != 1) return nullptr;
+  // Two sources, two channels and ten identifiers make 40 at the most in
+  // real traffic; past that the group heard from longest ago goes.
+  constexpr std::size_t kMostGroups = 40;
+  if (groups_.size() >= kMostGroups) {
+    groups_.erase(
+        std::min_element(groups_.begin(), groups_.end(),
+                         [](const Group& a, const Group& b) { return a.lastUse < b.lastUse; }));
+  }
+  Group& group = groups_.emplace_back();
+  std::memset(&group.assembly, 0, sizeof group.assembly);
+  group.own = own;
+  group.channel = channel;
+  group.id = id;
+  group.lastUse = ++groupUses_;
+  return &group;
 }
 
 int ZQAISController::updateCollectionsWithAIVDMData(AisAssembly data, bool isOwnVessel) {

@@ -134,10 +134,27 @@ class ZQAISController : public kh::Object {
   kh::Array baseStationSightings_;
   std::filesystem::path databaseURL_;
 
+  // A message of several sentences being assembled. Each source (!AIVDM or
+  // !AIVDO), radio channel and sequential message identifier has its own, so
+  // the sentences of other messages between a group's sentences (a position
+  // report between the halves of a type 5, another type 5 on the other
+  // channel) cost it nothing.
+  struct Group {
+    bool own = false;
+    char channel = '\0';
+    unsigned id = 0;
+    std::uint64_t lastUse = 0;
+    AisAssembly assembly{};
+  };
+  /// The group a sentence belongs to (made for its first sentence), or null
+  /// for a single-sentence message or a sentence of no group in progress.
+  Group* groupForSentence_(const std::string& sentence, bool own);
+
   // Carried from one chunk to the next: the unfinished last sentence and the
-  // group of sentences being assembled.
+  // groups of sentences being assembled.
   std::string pendingSentence_;
-  AisAssembly assembly_{};
+  std::vector<Group> groups_;
+  std::uint64_t groupUses_ = 0;
 
   // The first target of each MMSI, rebuilt when the list or an MMSI changed.
   mutable std::unordered_map<std::string, ZQAISSender*> byMMSI_;

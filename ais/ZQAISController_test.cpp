@@ -228,6 +228,64 @@ TEST_F(Controller, TwoSentenceMessageAcrossTwoChunks) {
   EXPECT_EQ(other.senders().at(0)->localizedName(), "EVER DIADEM");
 }
 
+// The two sentences of a type 5 naming the ship.
+std::vector<std::string> staticReport(std::uint32_t mmsi, std::string_view name, char channel,
+                                      std::string_view talker = "AIVDM") {
+  kh::AisBitWriter w;
+  w.add(5, 6).add(0, 2).add(mmsi, 30).add(0, 2).add(9000001, 30);
+  w.addText("CALL", 7).addText(name, 20).add(37, 8);
+  w.add(10, 9).add(2, 9).add(2, 6).add(2, 6).add(1, 4);
+  w.add(6, 4).add(15, 5).add(12, 5).add(30, 6).add(20, 8);
+  w.addText("COWES", 20).add(0, 1).add(0, 1);
+  return w.sentences(talker, channel, 3);
+}
+
+// Regression: the controller kept one assembly, so any sentence between the
+// two halves of a type 5 cost the type 5.
+TEST_F(Controller, InterleavedMessagesLoseNothing) {
+  const std::string position = kh::realAisTraffic()[0].sentences[0];
+  const auto north = staticReport(232000001, "NORTH PIER", 'A');
+  const auto south = staticReport(232000002, "SOUTH PIER", 'B');
+  const auto ownSouth = staticReport(232000002, "SOUTH PIER", 'A', "AIVDO");
+  struct Case {
+    const char* name;
+    std::vector<std::string> sentences;
+    std::vector<std::string> names;  // of the targets, in order
+  };
+  const Case cases[] = {
+      {"a position report between the halves",
+       {north[0], position, north[1]},
+       {"Ship", "NORTH PIER"}},
+      {"two on channels A and B",
+       {north[0], south[0], north[1], south[1]},
+       {"NORTH PIER", "SOUTH PIER"}},
+      {"the other order", {north[0], south[0], south[1], north[1]}, {"SOUTH PIER", "NORTH PIER"}},
+      {"own vessel's on the same channel",
+       {north[0], ownSouth[0], north[1], ownSouth[1]},
+       {"NORTH PIER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZQAISController ais{fs::path()};
+    std::string text;
+    for (const std::string& sentence : c.sentences) text += sentence + "\r\n";
+    // In one chunk and a sentence a chunk.
+    EXPECT_EQ(ais.decodeAISStuffInNMEAString(text), kh::kAisChunkHandled);
+    ZQAISController chunked{fs::path()};
+    for (const std::string& sentence : c.sentences)
+      chunked.decodeAISStuffInNMEAString(sentence + "\r\n");
+    for (const ZQAISController* each : {&ais, &chunked}) {
+      std::vector<std::string> names;
+      for (const auto& sender : each->senders()) names.push_back(sender->localizedName());
+      EXPECT_EQ(names, c.names);
+    }
+    if (c.names.size() == 1) {
+      ASSERT_TRUE(ais.ownVessel());
+      EXPECT_EQ(ais.ownVessel()->localizedName(), "SOUTH PIER");
+    }
+  }
+}
+
 TEST_F(Controller, LoneContinuationIsNeverASafetyMessage) {
   Recorder recorder;
   ZQAISController ais{fs::path()};
