@@ -39,29 +39,30 @@ std::string padded(AisBitWriter w, int characters) {
 }
 
 TEST(AisPositionReport, Types1And2WithNotAvailableValues) {
-  AisBitWriter w = header(1, 3, 987654321);
-  w.add(15, 4)                             // status: not defined
-      .add(0x80, 8)                        // rate of turn not available
-      .add(kh::kAisSpeedNotAvailable, 10)  //
-      .add(1, 1)                           // accuracy
-      .addSigned(kh::kAisLongitudeNotAvailable, 28)
-      .addSigned(kh::kAisLatitudeNotAvailable, 27)
-      .add(kh::kAisCourseNotAvailable, 12)
-      .add(kh::kAisHeadingNotAvailable, 9)
-      .add(kh::kAisUtcSecondNotAvailable, 6)
-      .add(9, 4)        // regional
-      .add(1, 1)        // spare
-      .add(1, 1)        // RAIM
-      .add(2, 2)        // sync state
-      .add(7, 3)        // slot time-out
-      .add(16383, 14);  // sub-message
-  ASSERT_EQ(w.bitCount(), 168);
   for (unsigned type : {1u, 2u}) {
     SCOPED_TRACE(type);
-    std::string payload = w.payload();
-    payload[0] = static_cast<char>(binto6bit(static_cast<int>(type << 0)));
+    // The one-bit spare and RAIM fields differ, each way round once, so a
+    // decoder reading one for the other fails.
+    const unsigned spare = type == 1 ? 1 : 0;
+    AisBitWriter w = header(type, 3, 987654321);
+    w.add(15, 4)                             // status: not defined
+        .add(0x80, 8)                        // rate of turn not available
+        .add(kh::kAisSpeedNotAvailable, 10)  //
+        .add(1, 1)                           // accuracy
+        .addSigned(kh::kAisLongitudeNotAvailable, 28)
+        .addSigned(kh::kAisLatitudeNotAvailable, 27)
+        .add(kh::kAisCourseNotAvailable, 12)
+        .add(kh::kAisHeadingNotAvailable, 9)
+        .add(kh::kAisUtcSecondNotAvailable, 6)
+        .add(9, 4)          // regional
+        .add(spare, 1)      // spare
+        .add(1 - spare, 1)  // RAIM
+        .add(2, 2)          // sync state
+        .add(7, 3)          // slot time-out
+        .add(16383, 14);    // sub-message
+    ASSERT_EQ(w.bitCount(), 168);
     AisMessage1 m;
-    ASSERT_EQ(decode(type == 1 ? parse_ais_1 : parse_ais_2, payload, m), kh::kAisDecoded);
+    ASSERT_EQ(decode(type == 1 ? parse_ais_1 : parse_ais_2, w.payload(), m), kh::kAisDecoded);
     EXPECT_EQ(m.messageType, type);
     EXPECT_EQ(m.repeatIndicator, 3);
     EXPECT_EQ(m.mmsi, 987654321u);
@@ -75,8 +76,8 @@ TEST(AisPositionReport, Types1And2WithNotAvailableValues) {
     EXPECT_EQ(m.trueHeading, kh::kAisHeadingNotAvailable);
     EXPECT_EQ(m.utcSecond, 60);
     EXPECT_EQ(m.regional, 9);
-    EXPECT_EQ(m.spare, 1);
-    EXPECT_EQ(m.raim, 1);
+    EXPECT_EQ(m.spare, spare);
+    EXPECT_EQ(m.raim, 1 - spare);
     EXPECT_EQ(m.syncState, 2);
     EXPECT_EQ(m.slotTimeout, 7);
     EXPECT_EQ(m.subMessage, 16383u);
@@ -276,7 +277,7 @@ TEST(AisStaticData, Type5WithPaddingAndUnavailableEta) {
   w.addText("", 20);                // name only padding
   w.add(255, 8).add(511, 9).add(511, 9).add(63, 6).add(63, 6).add(8, 4);
   w.add(12, 4).add(31, 5).add(24, 5).add(60, 6);  // ETA: hour and minute not available
-  w.add(255, 8).addText("LE HAVRE  ", 20).add(1, 1).add(1, 1);
+  w.add(255, 8).addText("LE HAVRE  ", 20).add(1, 1).add(0, 1);  // DTE, spare
   ASSERT_EQ(w.bitCount(), 424);
   AisMessage5 m;
   ASSERT_EQ(decode(parse_ais_5, w.payload(), m), kh::kAisDecoded);
@@ -297,7 +298,7 @@ TEST(AisStaticData, Type5WithPaddingAndUnavailableEta) {
   EXPECT_EQ(m.draught, 255);
   EXPECT_STREQ(m.destination, "LE HAVRE  @@@@@@@@@@");
   EXPECT_EQ(m.dte, 1);
-  EXPECT_EQ(m.spare, 1);
+  EXPECT_EQ(m.spare, 0);
 }
 
 TEST(AisAircraft, Type9BothCommunicationStates) {
@@ -306,7 +307,8 @@ TEST(AisAircraft, Type9BothCommunicationStates) {
     AisBitWriter w = header(9, 0, 111232511);
     w.add(kh::kAisAltitudeNotAvailable, 12).add(1022, 10).add(0, 1);
     w.addSigned(-3767304, 28).addSigned(34886400, 27).add(1545, 12).add(15, 6);
-    w.add(200, 8).add(1, 1).add(5, 3).add(1, 1).add(0, 1).add(selector, 1).add(2, 2);
+    w.add(200, 8).add(1, 1).add(5, 3).add(1 - selector, 1).add(selector, 1);  // .. assigned, RAIM
+    w.add(selector, 1).add(2, 2);
     if (selector == 0) {
       w.add(3, 3).add(12345, 14);
     } else {
@@ -324,8 +326,8 @@ TEST(AisAircraft, Type9BothCommunicationStates) {
     EXPECT_EQ(m.regional, 200);
     EXPECT_EQ(m.dte, 1);
     EXPECT_EQ(m.spare, 5);
-    EXPECT_EQ(m.assigned, 1);
-    EXPECT_EQ(m.raim, 0);
+    EXPECT_EQ(m.assigned, 1 - selector);
+    EXPECT_EQ(m.raim, selector);
     EXPECT_EQ(m.commStateSelector, selector);
     EXPECT_EQ(m.syncState, 2);
     if (selector == 0) {
@@ -393,7 +395,8 @@ TEST(AisClassB, Type18BothCommunicationStates) {
     w.add(0xA5, 8).add(kh::kAisSpeedNotAvailable, 10).add(1, 1);
     w.addSigned(-44443278, 28).addSigned(24410724, 27);
     w.add(kh::kAisCourseNotAvailable, 12).add(kh::kAisHeadingNotAvailable, 9).add(61, 6);
-    w.add(3, 2).add(1, 1).add(0, 1).add(1, 1).add(1, 1).add(0, 1).add(1, 1).add(1, 1);
+    w.add(3, 2).add(1, 1).add(0, 1).add(1, 1).add(1, 1).add(0, 1);
+    w.add(1 - selector, 1).add(selector, 1);  // assigned, RAIM
     w.add(selector, 1).add(3, 2);
     if (selector == 0) {
       w.add(1, 3).add(9999, 14);
@@ -418,8 +421,8 @@ TEST(AisClassB, Type18BothCommunicationStates) {
     EXPECT_EQ(m.dscFlag, 1);
     EXPECT_EQ(m.bandFlag, 1);
     EXPECT_EQ(m.message22Flag, 0);
-    EXPECT_EQ(m.assigned, 1);
-    EXPECT_EQ(m.raim, 1);
+    EXPECT_EQ(m.assigned, 1 - selector);
+    EXPECT_EQ(m.raim, selector);
     EXPECT_EQ(m.commStateSelector, selector);
     EXPECT_EQ(m.syncState, 3);
     if (selector == 0) {
@@ -438,7 +441,7 @@ TEST(AisClassB, Type19) {
   w.add(7, 8).add(87, 10).add(0, 1).addSigned(-53286235, 28).addSigned(17726217, 27);
   w.add(3359, 12).add(kh::kAisHeadingNotAvailable, 9).add(46, 6).add(5, 4);
   w.addText("CAPT.J.RIMES", 20).add(70, 8).add(5, 9).add(21, 9).add(4, 6).add(4, 6);
-  w.add(1, 4).add(1, 1).add(1, 1).add(17, 5);
+  w.add(1, 4).add(1, 1).add(0, 1).add(17, 5);  // device, RAIM, DTE, assigned and spare
   ASSERT_EQ(w.bitCount(), 312);
   AisMessage19 m;
   ASSERT_EQ(decode(parse_ais_19, w.payload(), m), kh::kAisDecoded);
@@ -459,7 +462,7 @@ TEST(AisClassB, Type19) {
   EXPECT_EQ(m.distanceToStarboard, 4);
   EXPECT_EQ(m.positionFixingDeviceType, 1);
   EXPECT_EQ(m.raim, 1);
-  EXPECT_EQ(m.dte, 1);
+  EXPECT_EQ(m.dte, 0);
   EXPECT_EQ(m.spare, 17);
 }
 
@@ -469,12 +472,16 @@ TEST(AisAidToNavigation, Type21NameExtensionLengths) {
     int extensionCharacters;  // written after the 272-bit body
     int extraBits;            // spare bits after the extension
     const char* expectedExtension;
+    // The four one-bit fields before the extension: over the cases no two of
+    // them take the same values, so reading one for another fails.
+    std::uint8_t raim, virtualAid, assigned, spare;
   };
   const Case cases[] = {
-      {"no extension", 0, 0, ""},
-      {"two characters", 2, 0, "AB"},
-      {"fourteen characters", 14, 0, "ABCDEFGHIJKLMN"},
-      {"long real report: extension cut at 14, surplus ignored", 14, 12 * 6 - 4, "ABCDEFGHIJKLMN"},
+      {"no extension", 0, 0, "", 1, 1, 0, 0},
+      {"two characters", 2, 0, "AB", 0, 1, 1, 0},
+      {"fourteen characters", 14, 0, "ABCDEFGHIJKLMN", 1, 0, 1, 0},
+      {"long real report: extension cut at 14, surplus ignored", 14, 12 * 6 - 4, "ABCDEFGHIJKLMN",
+       0, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -482,7 +489,7 @@ TEST(AisAidToNavigation, Type21NameExtensionLengths) {
     w.add(30, 5).addText("SHAMBLES@", 20).add(1, 1);
     w.addSigned(-1500000, 28).addSigned(30300000, 27);
     w.add(5, 9).add(6, 9).add(7, 6).add(8, 6).add(7, 4).add(61, 6).add(1, 1).add(165, 8);
-    w.add(1, 1).add(1, 1).add(0, 1).add(1, 1);
+    w.add(c.raim, 1).add(c.virtualAid, 1).add(c.assigned, 1).add(c.spare, 1);
     ASSERT_EQ(w.bitCount(), 272);
     w.addText(std::string("ABCDEFGHIJKLMN").substr(0, c.extensionCharacters),
               c.extensionCharacters);
@@ -503,10 +510,10 @@ TEST(AisAidToNavigation, Type21NameExtensionLengths) {
     EXPECT_EQ(m.utcSecond, 61);
     EXPECT_EQ(m.offPosition, 1);
     EXPECT_EQ(m.regional, 165);
-    EXPECT_EQ(m.raim, 1);
-    EXPECT_EQ(m.virtualAid, 1);
-    EXPECT_EQ(m.assigned, 0);
-    EXPECT_EQ(m.spare, 1);
+    EXPECT_EQ(m.raim, c.raim);
+    EXPECT_EQ(m.virtualAid, c.virtualAid);
+    EXPECT_EQ(m.assigned, c.assigned);
+    EXPECT_EQ(m.spare, c.spare);
     EXPECT_STREQ(m.nameExtension, c.expectedExtension);
   }
 }

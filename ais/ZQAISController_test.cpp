@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -427,6 +428,31 @@ TEST_F(Controller, SightingsAreRebuiltPerClass) {
   EXPECT_EQ(ais.sightingArrayForSenderClass(ZQAISSender::SenderClass::collider), nullptr);
   EXPECT_TRUE(log_.contains(
       "Attempted to get sighting array for AIS sender of unknown class. Returning nil."));
+}
+
+TEST_F(Controller, DeletingATargetTakesItsSightingsAlong) {
+  kh::UndoManager undo;
+  ZQAISSender::setUndoManagerSource([&undo] { return &undo; });
+  ZQAISController ais{fs::path()};
+  ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
+  for (const auto& sender : ais.senders()) sender->recordSighting();
+  const auto ship = ais.senders()[2];
+  ship->recordSighting();
+  ASSERT_EQ(ais.shipSightings().size(), 10u);
+  auto sightingsOf = [&](const std::string& mmsi) {
+    return std::count_if(ais.shipSightings().begin(), ais.shipSightings().end(),
+                         [&](const kh::Value& s) { return s["mmsiSender"] == kh::Value(mmsi); });
+  };
+
+  ais.deleteSender(ship.get());
+  EXPECT_EQ(ais.shipSightings().size(), 8u);
+  EXPECT_EQ(sightingsOf(ship->mmsiSender()), 0);
+  // A station heard for the first time afterwards doesn't bring them back.
+  ais.decodeAISStuffInNMEAString(kh::syntheticPositionReports(1, 244000001)[0]);
+  EXPECT_EQ(sightingsOf(ship->mmsiSender()), 0);
+  undo.undo();
+  EXPECT_EQ(ais.shipSightings().size(), 10u);
+  EXPECT_EQ(sightingsOf(ship->mmsiSender()), 2);
 }
 
 TEST_F(Controller, DatabaseWritesAndReadsBackEqual) {
