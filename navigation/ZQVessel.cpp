@@ -44,8 +44,10 @@ ZQVessel::ZQVessel()
       dscNumber_(""),
       compassDeviations_(std::make_shared<DeviationTable>()) {
   registerArchiveClasses_();
+  DeviationTable rows;
   for (double heading : {0.0, 90.0, 180.0, 270.0})
-    compassDeviations_->push_back(std::make_shared<ZQCompassDeviation>(heading, heading));
+    rows.push_back(std::make_shared<ZQCompassDeviation>(heading, heading));
+  setCompassDeviations(std::move(rows));
 }
 
 ZQVessel::~ZQVessel() {
@@ -63,6 +65,9 @@ std::shared_ptr<ZQVessel> ZQVessel::copy() const {
   vessel->callSign_ = callSign_;
   vessel->dscNumber_ = dscNumber_;
   vessel->closeHauledAngle_ = closeHauledAngle_;
+  // The shared rows stay observed by this vessel alone, so an edit is checked
+  // and undone once.
+  for (const auto& row : *vessel->compassDeviations_) vessel->stopObservingDeviation(row);
   vessel->compassDeviations_ = compassDeviations_;
   return vessel;
 }
@@ -73,7 +78,10 @@ const std::vector<std::string>& ZQVessel::sortDescriptorArray() {
 }
 
 void ZQVessel::setCompassDeviations(DeviationTable rows) {
+  for (const auto& row : *compassDeviations_) stopObservingDeviation(row);
   compassDeviations_ = std::make_shared<DeviationTable>(std::move(rows));
+  // Edits of the rows it holds are checked and undoable from the start.
+  startObservingExistingDeviations();
 }
 
 std::shared_ptr<ZQVessel> ZQVessel::vesselFromPlist(const kh::Value& plist) {
@@ -214,11 +222,19 @@ void ZQVessel::changeKeyPath(const std::string& key, ZQCompassDeviation* row,
   row->setValueForKey(key, value);
 }
 
+std::shared_ptr<ZQCompassDeviation> ZQVessel::rowHeld_(const ZQCompassDeviation* row) const {
+  for (const auto& held : *compassDeviations_) {
+    if (held.get() == row) return held;
+  }
+  return nullptr;
+}
+
 void ZQVessel::readingChanged(const kh::Change& change) {
-  // The row is kept alive by the table while it is observed.
-  auto* row =
-      const_cast<ZQCompassDeviation*>(dynamic_cast<const ZQCompassDeviation*>(change.object));
-  if (row == nullptr) return;
+  // Undo steps hold the row itself: the table is re-sorted by every edit, and
+  // the row may be deleted before its step is undone.
+  std::shared_ptr<ZQCompassDeviation> row =
+      rowHeld_(dynamic_cast<const ZQCompassDeviation*>(change.object));
+  if (!row) return;
   const std::string key = change.key;
   const kh::Value oldValue = change.oldValue;
   if (!validDeviationTable()) {
@@ -231,12 +247,12 @@ void ZQVessel::readingChanged(const kh::Change& change) {
                                      "This change is not permitted because it would result in "
                                      "an invalid compass deviation table.",
                                  .buttons = {"OK"}});
-    changeKeyPath(key, row, oldValue);
+    changeKeyPath(key, row.get(), oldValue);
     return;
   }
   if (undoManager_ != nullptr) {
     undoManager_->registerUndoWithTarget(
-        this, [this, key, row, oldValue] { changeKeyPath(key, row, oldValue); });
+        this, [this, key, row, oldValue] { changeKeyPath(key, row.get(), oldValue); });
     undoManager_->setActionName("Change in Reading");
   }
 }
@@ -245,8 +261,14 @@ void ZQVessel::insertObject(std::shared_ptr<ZQCompassDeviation> row, std::size_t
   if (!row) return;
   index = std::min(index, compassDeviations_->size());
   if (undoManager_ != nullptr) {
-    undoManager_->registerUndoWithTarget(
-        this, [this, index] { removeObjectFromCompassDeviationsAtIndex(index); });
+    // The row is found where the sorting has put it by then.
+    undoManager_->registerUndoWithTarget(this, [this, row] {
+      const auto& table = *compassDeviations_;
+      const auto at = std::find(table.begin(), table.end(), row);
+      if (at != table.end()) {
+        removeObjectFromCompassDeviationsAtIndex(static_cast<std::size_t>(at - table.begin()));
+      }
+    });
     if (!undoManager_->isUndoing()) undoManager_->setActionName("Add Reading");
   }
   startObservingDeviation(row);

@@ -8,10 +8,11 @@
 // property list (one entry of Vessels.plist), whose rows are only those with
 // both readings.
 //
-// Editing: rows shown in the preferences are observed; an edit that would
+// Editing: the rows of a vessel's table are observed; an edit that would
 // make the table invalid beeps, shows "Invalid compass deviation" and is put
 // back; valid edits, added and deleted rows undo ("Change in Reading",
-// "Add Reading", "Delete Reading").
+// "Add Reading", "Delete Reading"). Undo steps hold the rows themselves and
+// find them where the sorting of each edit has put them.
 #pragma once
 
 #include <map>
@@ -97,6 +98,8 @@ class ZQVessel : public kh::Object, public kh::Codable {
   double closeHauledAngle() const { return closeHauledAngle_; }
   void setCloseHauledAngle(double value) { closeHauledAngle_ = value; }
   const DeviationTable& compassDeviations() const { return *compassDeviations_; }
+  /// Replaces the table; its rows are observed (edits checked and undoable),
+  /// the rows it had no longer.
   void setCompassDeviations(DeviationTable rows);
   /// The one sort rule of the table: correctReading ascending.
   static const std::vector<std::string>& sortDescriptorArray();
@@ -113,6 +116,8 @@ class ZQVessel : public kh::Object, public kh::Codable {
  private:
   double convert(double input, bool toCompass) const;
   void readingChanged(const kh::Change& change);
+  /// The table's own pointer to the row, or null when the table doesn't hold it.
+  std::shared_ptr<ZQCompassDeviation> rowHeld_(const ZQCompassDeviation* row) const;
   void changeKeyPath(const std::string& key, ZQCompassDeviation* row, const kh::Value& value);
 
   std::optional<std::string> vesselName_;

@@ -195,4 +195,71 @@ TEST(Vessel, EditsUndoAndInvalidEditsAreRefused) {
   undo.undo();
 }
 
+// Regression: every edit re-sorts the table, and the undo of an added row
+// removed whatever row stood at its old index: "add a row, type 45, Undo
+// twice" deleted the row of 270.
+TEST(Vessel, UndoFindsTheRowWhereSortingPutIt) {
+  kh::UndoManager undo;  // outlives the vessel
+  RecordingPresenter presenter;
+  auto vessel = std::make_shared<ZQVessel>();
+  vessel->setUndoManager(&undo);
+  vessel->setAlertPresenter(&presenter);
+  auto readings = [&] {
+    std::vector<std::optional<double>> out;
+    for (const auto& row : vessel->compassDeviations()) out.push_back(row->correctReading());
+    return out;
+  };
+  const auto before = readings();
+
+  auto added = std::make_shared<ZQCompassDeviation>();
+  vessel->insertObject(added, 4);
+  added->setCorrectReading(45);  // sorted to the second place
+  added->setCompassReading(45);
+  undo.undo();
+  undo.undo();  // the correct reading empty again: sorted to the first place
+  undo.undo();
+  EXPECT_EQ(readings(), before);
+  EXPECT_TRUE(presenter.alerts.empty());
+
+  // Deleted, its edit undone afterwards: the step holds the row.
+  auto row = vessel->compassDeviations()[2];
+  row->setCompassReading(181);
+  vessel->removeObjectFromCompassDeviationsAtIndex(2);
+  row.reset();
+  undo.undo();  // the row comes back ...
+  undo.undo();  // ... and its reading
+  ASSERT_EQ(vessel->compassDeviations().size(), 4u);
+  EXPECT_EQ(vessel->compassDeviations()[2]->compassReading(), 180);
+}
+
+// The rows a table is given are observed without being asked: an invalid
+// edit is refused and a valid one undoes; the rows it replaced are not.
+TEST(Vessel, GivenRowsAreObserved) {
+  kh::UndoManager undo;
+  RecordingPresenter presenter;
+  auto vessel = vesselWithRows({{0, 2}, {90, 95}, {180, 181}});
+  vessel->setUndoManager(&undo);
+  vessel->setAlertPresenter(&presenter);
+  const auto old = vessel->compassDeviations()[0];
+  vessel->compassDeviations()[1]->setCompassReading(200);
+  EXPECT_EQ(vessel->compassDeviations()[1]->compassReading(), 95);
+  EXPECT_EQ(presenter.alerts.size(), 1u);
+  vessel->compassDeviations()[1]->setCompassReading(96);
+  EXPECT_EQ(undo.undoActionName(), "Change in Reading");
+
+  vessel->setCompassDeviations({std::make_shared<ZQCompassDeviation>(10, 10)});
+  undo.removeAllActionsWithTarget(vessel.get());
+  old->setCompassReading(300);
+  EXPECT_FALSE(undo.canUndo());
+  EXPECT_EQ(presenter.alerts.size(), 1u);
+
+  // A vessel read back from its property list guards its rows too.
+  auto read = ZQVessel::vesselFromPlist(
+      kh::Value(*vesselWithRows({{0, 2}, {90, 95}, {180, 181}})->asPlist()));
+  ASSERT_TRUE(read);
+  read->setAlertPresenter(&presenter);
+  read->compassDeviations()[1]->setCompassReading(200);
+  EXPECT_EQ(read->compassDeviations()[1]->compassReading(), 95);
+}
+
 }  // namespace
