@@ -241,12 +241,9 @@ std::optional<std::int64_t> integerOf(std::string_view text) {
 }
 
 std::optional<double> realOf(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  // "nan", "+infinity" and "-infinity", as other writers give the values that
+  // are not numbers, read too.
+  return strictDouble(trimmed(text));
 }
 
 std::optional<Date> dateOf(std::string_view text) {
