@@ -5,10 +5,8 @@
 #include "navigation/ZQMagneticModel.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,9 +14,15 @@
 #include <set>
 
 #include "navigation/NavigationConstants.hpp"
-#include "platform/Files.hpp"
 #include "platform/Log.hpp"
-#include "platform/Resources.hpp"
+#include "platform/Numbers.hpp"
+
+namespace kh {
+// The texts of resources/magnetic/ZQGeomagneticSet<N>.txt, built into the
+// library (cmake/EmbedTexts.cmake).
+extern const std::string_view kGeomagneticSetTexts[];
+extern const std::size_t kGeomagneticSetTextsCount;
+}  // namespace kh
 
 namespace {
 
@@ -61,7 +65,7 @@ struct SetStore {
   std::mutex mutex;
   std::map<int, std::shared_ptr<const kh::GeomagneticCoefficientSet>> sets;
   std::set<int> reported;  // sets whose absence was logged
-  std::uint64_t resourcesGeneration = 0;
+  bool builtInRead = false;
 };
 
 SetStore& setStore() {
@@ -69,12 +73,10 @@ SetStore& setStore() {
   return store;
 }
 
-std::optional<double> parseNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+// A coefficient table's field: one whole finite number.
+std::optional<double> finiteNumber(std::string_view text) {
+  const std::optional<double> value = kh::strictDouble(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
@@ -130,7 +132,7 @@ std::optional<GeomagneticCoefficientSet> readGeomagneticCoefficientSet(std::stri
     if (fields.empty() || fields[0].front() == '#') continue;
     const std::string_view key = fields[0];
     if (key == "set" || key == "degree") {
-      const auto value = fields.size() == 2 ? parseNumber(fields[1]) : std::nullopt;
+      const auto value = fields.size() == 2 ? finiteNumber(fields[1]) : std::nullopt;
       if (!value || *value != std::floor(*value)) return bad("bad " + std::string(key));
       if (key == "set") {
         set.number = static_cast<int>(*value);
@@ -152,9 +154,9 @@ std::optional<GeomagneticCoefficientSet> readGeomagneticCoefficientSet(std::stri
       if (fields.size() != 2 || fields[1].size() != 10 || fields[1][4] != '-' ||
           fields[1][7] != '-')
         return bad("bad epoch");
-      const auto y = parseNumber(fields[1].substr(0, 4));
-      const auto m = parseNumber(fields[1].substr(5, 2));
-      const auto d = parseNumber(fields[1].substr(8, 2));
+      const auto y = finiteNumber(fields[1].substr(0, 4));
+      const auto m = finiteNumber(fields[1].substr(5, 2));
+      const auto d = finiteNumber(fields[1].substr(8, 2));
       if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return bad("bad epoch");
       set.epochJulianDay =
           ZQJulianDay(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d));
@@ -164,7 +166,7 @@ std::optional<GeomagneticCoefficientSet> readGeomagneticCoefficientSet(std::stri
       if (fields.size() != 6) return bad("a row needs n m g h gdot hdot");
       std::optional<double> v[6];
       for (int i = 0; i < 6; ++i) {
-        v[i] = parseNumber(fields[static_cast<std::size_t>(i)]);
+        v[i] = finiteNumber(fields[static_cast<std::size_t>(i)]);
         if (!v[i]) return bad("bad number");
       }
       const double n = *v[0], m = *v[1];
@@ -182,6 +184,15 @@ std::optional<GeomagneticCoefficientSet> readGeomagneticCoefficientSet(std::stri
   if (!haveNumber || !haveName || !haveEpoch || !haveDegree) {
     fail(error, "missing set, name, epoch or degree line");
     return std::nullopt;
+  }
+  // A row left out would silently count as 0 and move the variation.
+  for (std::size_t n = 1; n <= static_cast<std::size_t>(set.degree); ++n) {
+    for (std::size_t m = 0; m <= n; ++m) {
+      if (!seen[n][m]) {
+        fail(error, "no row for n " + std::to_string(n) + " m " + std::to_string(m));
+        return std::nullopt;
+      }
+    }
   }
   return set;
 }
@@ -295,37 +306,28 @@ double geomagneticVariation(const GeomagneticCoefficientSet& set, double latitud
 const kh::GeomagneticCoefficientSet* ZQGeomagneticCoefficients(int setNumber) {
   SetStore& store = setStore();
   std::lock_guard lock(store.mutex);
+  if (!store.builtInRead) {
+    store.builtInRead = true;
+    for (std::size_t i = 0; i < kh::kGeomagneticSetTextsCount; ++i) {
+      std::string error;
+      auto set = kh::readGeomagneticCoefficientSet(kh::kGeomagneticSetTexts[i], &error);
+      if (!set) {
+        // The tests read every built-in set: this is not reached in a build that passed them.
+        kh::log("Built-in geomagnetic coefficient set " + std::to_string(i + 1) + " is damaged (" +
+                error + ").");
+        continue;
+      }
+      const int number = set->number;
+      store.sets.try_emplace(
+          number, std::make_shared<const kh::GeomagneticCoefficientSet>(std::move(*set)));
+    }
+  }
   if (auto it = store.sets.find(setNumber); it != store.sets.end()) return it->second.get();
-  if (store.resourcesGeneration != kh::resourcesRootGeneration()) {
-    store.resourcesGeneration = kh::resourcesRootGeneration();
-    store.reported.clear();  // another resources folder may hold the set
-  }
-  if (store.reported.count(setNumber) != 0) return nullptr;
-  store.reported.insert(setNumber);
-  const std::string name = "ZQGeomagneticSet" + std::to_string(setNumber);
-  const auto path = kh::pathForResource(name, "txt", "magnetic");
-  if (!path) {
+  if (store.reported.insert(setNumber).second) {
     kh::log("Geomagnetic coefficient set " + std::to_string(setNumber) +
-            " not found among the resources. Variation taken as 0.");
-    return nullptr;
+            " does not exist. Variation taken as 0.");
   }
-  const auto text = kh::readTextFile(*path);
-  if (!text) {
-    kh::log("Failed to read geomagnetic coefficient set " + path->string() +
-            ". Variation taken as 0.");
-    return nullptr;
-  }
-  std::string error;
-  auto set = kh::readGeomagneticCoefficientSet(*text, &error);
-  if (!set || set->number != setNumber) {
-    kh::log("Geomagnetic coefficient set " + path->string() + " is damaged (" +
-            (set ? std::string("wrong set number") : error) + "). Variation taken as 0.");
-    return nullptr;
-  }
-  auto stored = std::make_shared<const kh::GeomagneticCoefficientSet>(std::move(*set));
-  store.sets[setNumber] = stored;
-  store.reported.erase(setNumber);
-  return stored.get();
+  return nullptr;
 }
 
 double ZQGeomagneticVariation(double latitude, double longitude, double heightKm, int julianDay,

@@ -2,10 +2,13 @@
 // and date, from a spherical-harmonic model of the Earth's main field and its
 // secular change.
 //
-// The coefficient sets are resource files (resources/magnetic/
-// ZQGeomagneticSet<N>.txt), read on first use. Set 9 is IGRF 2005 (10th
-// generation) and set 10 WMM2025; ZQGeomagneticSetForJulianDay picks the one
-// a caller should use for a date. Sets up to degree 13 are evaluated.
+// The coefficient sets are built into the library from their texts
+// (resources/magnetic/ZQGeomagneticSet<N>.txt, embedded at build time) and
+// read on first use, so no missing or damaged file can take the variation
+// away. Set 9 is IGRF 2005 (10th generation) and set 10 WMM2025;
+// ZQGeomagneticSetForJulianDay picks the one a caller should use for a date.
+// Sets up to degree 13 are evaluated. Set 10 reproduces the 100 published
+// WMM2025 test values (ZQMagneticModel_test.cpp).
 //
 // Example:
 //   int day = ZQJulianDay(2026, 1, 1);
@@ -63,9 +66,11 @@ struct GeomagneticCoefficientSet {
 ///   epoch 2005-01-01
 ///   degree 13
 ///   1 0 -29556.8 0.0 8.8 0.0       (n m g h gdot hdot, any order of rows)
-/// nullopt with the reason in *error for a missing header line, a degree
-/// outside 1 ... 13, a row with n or m out of range, a bad number or a
-/// repeated row. Numbers are read in the C locale.
+/// Every row (n, m) with 1 <= n <= degree and 0 <= m <= n must be there: a
+/// row left out would count as 0 and move the variation. nullopt with the
+/// reason in *error for a missing header line, a degree outside 1 ... 13, a
+/// row with n or m out of range, a bad number, a repeated or a missing row.
+/// Numbers are read whole and locale-independently (kh::strictDouble).
 std::optional<GeomagneticCoefficientSet> readGeomagneticCoefficientSet(
     std::string_view text, std::string* error = nullptr);
 
@@ -80,6 +85,6 @@ double geomagneticVariation(const GeomagneticCoefficientSet& set, double latitud
 }  // namespace kh
 
 /// The coefficient set of that number: one installed by
-/// kh::installGeomagneticCoefficientSet, else its resource file read once.
-/// nullptr when neither exists or the file is damaged (logged).
+/// kh::installGeomagneticCoefficientSet, else the built-in one. nullptr for a
+/// number that names no set (logged once).
 const kh::GeomagneticCoefficientSet* ZQGeomagneticCoefficients(int setNumber);

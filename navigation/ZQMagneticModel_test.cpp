@@ -1,16 +1,19 @@
-// Tests of the geomagnetic model: the day numbers, the published WMM2015 test
-// values (WMM2015 is loaded from the test data, not shipped), WMM2025 in the
-// English Channel, the shipped sets' leading coefficients and the poles.
+// Tests of the geomagnetic model: the day numbers, the published WMM2015 and
+// WMM2025 test values (WMM2015 is loaded from the test data, not shipped),
+// the built-in sets' leading coefficients and agreement, and the poles.
 #include "navigation/ZQMagneticModel.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 
 #include "platform/Log.hpp"
+#include "platform/Resources.hpp"
 
 namespace {
 
@@ -63,11 +66,52 @@ TEST(MagneticModel, ReproducesPublishedWMM2015TestValues) {
   EXPECT_NEAR(field[5], 54432.3, 5);
 }
 
+// Set 10 against the 100 test values published with WMM2025 (heights 0 to
+// 100 km, every latitude, 2025.0 to 2029.5): one coefficient off by tens of
+// nanotesla fails. Our geodetic conversion uses the program's ellipsoid
+// (a = 6378.16 km, 1/298.25) where WMM uses WGS84; that moves the field by
+// under a nanotesla, within the tolerances.
+TEST(MagneticModel, WMM2025ReproducesItsPublishedTestValues) {
+  const kh::GeomagneticCoefficientSet* set = ZQGeomagneticCoefficients(10);
+  ASSERT_NE(set, nullptr);
+  std::istringstream lines(readTestData("WMM2025TestValues.txt"));
+  std::string line;
+  int count = 0;
+  double worstDeclination = 0.0, worstField = 0.0;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double year = 0, height = 0, lat = 0, lon = 0, x = 0, y = 0, z = 0, declination = 0;
+    row >> year >> height >> lat >> lon >> x >> y >> z >> declination;
+    ASSERT_FALSE(row.fail()) << line;
+    ++count;
+    SCOPED_TRACE(line);
+    // Decimal years count 365.25 days from the epoch, as the model does.
+    const int day = set->epochJulianDay + static_cast<int>(std::lround((year - 2025.0) * 365.25));
+    double field[6];
+    const double d = kh::geomagneticVariation(*set, lat * kDeg, lon * kDeg, height, day, field);
+    // Declination is published to hundredths of a degree.
+    EXPECT_NEAR(d / kDeg, declination, 0.006);
+    EXPECT_NEAR(field[3], x, 1.0);
+    EXPECT_NEAR(field[4], y, 1.0);
+    EXPECT_NEAR(field[5], z, 1.0);
+    worstDeclination = std::max(worstDeclination, std::fabs(d / kDeg - declination));
+    worstField = std::max(
+        {worstField, std::fabs(field[3] - x), std::fabs(field[4] - y), std::fabs(field[5] - z)});
+  }
+  EXPECT_EQ(count, 100);
+  RecordProperty("worstDeclinationDegrees", std::to_string(worstDeclination));
+  RecordProperty("worstFieldNanotesla", std::to_string(worstField));
+}
+
+// The sets are part of the library: no resources folder is needed.
 TEST(MagneticModel, WMM2025InTheEnglishChannel) {
+  kh::setResourcesRoot(std::filesystem::temp_directory_path() / "no-resources-here");
   const int day = ZQJulianDay(2026, 1, 1);
   const double east =
       ZQGeomagneticVariation(50 * kDeg, -1 * kDeg, 0, day, ZQGeomagneticSetForJulianDay(day));
   EXPECT_NEAR(east / kDeg, 0.90, 0.05);
+  kh::setResourcesRoot(std::nullopt);
 }
 
 TEST(MagneticModel, ShippedSetsMatchTheirPublishedLeadingValues) {
@@ -127,6 +171,27 @@ TEST(MagneticModel, ShippedSetsMatchTheirPublishedLeadingValues) {
     for (int m = 0; m <= n; ++m) EXPECT_EQ(igrf->gdot[n][m], 0.0);
 }
 
+// IGRF 2005 (set 9) and WMM2005 (set 8), made by different groups from the
+// same data, differ by at most 37 nT anywhere on the surface at their epoch.
+// A coefficient of either that is off by 50 nT moves the field apart by over
+// 110 nT somewhere on this grid (by up to 2 degrees of variation).
+TEST(MagneticModel, IGRF2005AndWMM2005AgreeInTheirField) {
+  const kh::GeomagneticCoefficientSet* wmm = ZQGeomagneticCoefficients(8);
+  const kh::GeomagneticCoefficientSet* igrf = ZQGeomagneticCoefficients(9);
+  ASSERT_NE(wmm, nullptr);
+  ASSERT_NE(igrf, nullptr);
+  double worst = 0.0;
+  for (double lat = -85; lat <= 85; lat += 5) {
+    for (double lon = -180; lon < 180; lon += 10) {
+      double a[6], b[6];
+      kh::geomagneticVariation(*wmm, lat * kDeg, lon * kDeg, 0, wmm->epochJulianDay, a);
+      kh::geomagneticVariation(*igrf, lat * kDeg, lon * kDeg, 0, wmm->epochJulianDay, b);
+      for (int i = 3; i < 6; ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+    }
+  }
+  EXPECT_LT(worst, 60.0) << "nanotesla";
+}
+
 TEST(MagneticModel, DatesBeforeTheEpochExtrapolateBackwards) {
   const kh::GeomagneticCoefficientSet* igrf = ZQGeomagneticCoefficients(9);
   ASSERT_NE(igrf, nullptr);
@@ -173,6 +238,9 @@ TEST(MagneticModel, RefusesDamagedSetsAndMissingOnes) {
       {"repeated row", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0 0 0\n1 0 1 0 0 0\n"},
       {"short row", "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0\n"},
       {"bad epoch", "set 1\nname x\nepoch 2000/01/01\ndegree 2\n"},
+      {"a row left out",
+       "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0 0 0\n1 1 1 1 0 0\n2 0 1 0 0 0\n"
+       "2 2 1 1 0 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +248,13 @@ TEST(MagneticModel, RefusesDamagedSetsAndMissingOnes) {
     EXPECT_FALSE(kh::readGeomagneticCoefficientSet(c.text, &error));
     EXPECT_FALSE(error.empty());
   }
+  std::string error;
+  EXPECT_FALSE(kh::readGeomagneticCoefficientSet(cases[std::size(cases) - 1].text, &error));
+  EXPECT_NE(error.find("no row for n 2 m 1"), std::string::npos) << error;
+  EXPECT_TRUE(kh::readGeomagneticCoefficientSet(
+      "set 1\nname x\nepoch 2000-01-01\ndegree 2\n1 0 1 0 0 0\n1 1 1 1 0 0\n2 0 1 0 0 0\n"
+      "2 1 1 1 0 0\n2 2 1 1 0 0\n"))
+      << "the same set complete";
   kh::LogCapture capture;
   capture.setEcho(false);
   double field[6] = {1, 1, 1, 1, 1, 1};
