@@ -242,11 +242,13 @@ Bytes palTableRecord(int subtype, const std::vector<PackingEntry>& entries, int 
   return out;
 }
 
-Bytes palOtherRecord(std::uint8_t type, std::uint8_t subtype) {
+Bytes palOtherRecord(std::uint8_t type, std::uint8_t subtype, std::size_t bodyBytes) {
   Bytes out{type, subtype};
-  appendLE16(out, 8);
+  appendLE16(out, unsigned(8 + bodyBytes));
   appendLE16(out, 0);
   appendLE16(out, 0);
+  // A reader that skips only the header finds a palette of subtype 1 here.
+  for (std::size_t i = 0; i < bodyBytes; ++i) out.push_back(i % 8 == 2 ? 8 : i % 8 == 1 ? 1 : 0);
   return out;
 }
 

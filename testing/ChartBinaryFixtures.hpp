@@ -93,8 +93,9 @@ Bytes palPaletteRecord(int subtype, const std::vector<PaletteColour>& colours,
                        int lengthOverride = -1);
 Bytes palTableRecord(int subtype, const std::vector<PackingEntry>& entries, int lengthOverride = -1,
                      int countOverride = -1);
-/// A record of any type and subtype with an empty body (skipped by readers).
-Bytes palOtherRecord(std::uint8_t type, std::uint8_t subtype);
+/// A record of any type and subtype (skipped by readers), with a body of
+/// `bodyBytes` bytes that look like a palette record's header.
+Bytes palOtherRecord(std::uint8_t type, std::uint8_t subtype, std::size_t bodyBytes = 0);
 /// The PAL file: header record ('P', count at bytes 36-37), then the records.
 Bytes palFile(const std::vector<Bytes>& records, int declaredCount = -1);
 

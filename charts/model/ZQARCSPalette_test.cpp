@@ -30,6 +30,34 @@ TEST(ZQARCSPalette, IndexesRecordsAndSkipsUnknownOnes) {
   EXPECT_EQ((*index)[1].subtype, 4);
 }
 
+// A skipped record is stepped over by its own length, not by its header's.
+TEST(ZQARCSPalette, SkippedRecordsLongerThanTheirHeaderAreSteppedOver) {
+  const kh::Bytes pal =
+      fx::palFile({fx::palOtherRecord(0x00, 7, 24), fx::palOtherRecord(0x42, 1, 16),
+                   fx::palPaletteRecord(2, fx::fixturePalette(2, 4))});
+  kh::LogCapture log;
+  log.setEcho(false);
+  const auto index = kh::indexPALRecords(&pal);
+  ASSERT_TRUE(index);
+  ASSERT_EQ(index->size(), 1u);
+  EXPECT_EQ((*index)[0].subtype, 2);
+  EXPECT_EQ((*index)[0].offset, 40 + 3 + 32 + 24);
+}
+
+// Two records of one subtype: the later one is the one used.
+TEST(ZQARCSPalette, TheLastPaletteAndTableOfASubtypeWin) {
+  const kh::Bytes pal =
+      fx::palFile({fx::palPaletteRecord(1, {{1, 10, 10, 10}}), fx::palTableRecord(4, {{2, {1}}}),
+                   fx::palPaletteRecord(1, {{1, 99, 98, 97}}), fx::palTableRecord(4, {{2, {7}}})});
+  auto index = kh::indexPALRecords(&pal);
+  ASSERT_TRUE(index);
+  ASSERT_TRUE(kh::buildPalettesAndLookupTables(*index, pal));
+  ASSERT_NE(kh::paletteOfSubtype(*index, 1), nullptr);
+  EXPECT_EQ((*kh::paletteOfSubtype(*index, 1))[4 * 1 + 1], 99);
+  ASSERT_NE(kh::lookupTableOfSubtype(*index, 4), nullptr);
+  EXPECT_EQ((*kh::lookupTableOfSubtype(*index, 4))[1], 7);
+}
+
 TEST(ZQARCSPalette, LogLinesOfRefusedFiles) {
   struct Case {
     const char* name;
