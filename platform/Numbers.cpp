@@ -62,6 +62,17 @@ std::int64_t readInteger(std::string_view text, int base) {
   return -static_cast<std::int64_t>(magnitude);
 }
 
+// The shortest text that reads back as the same value of its type.
+template <typename Real>
+std::string shortestText(Real value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  if (result.ec != std::errc()) return "nan";
+  return std::string(buffer.data(), result.ptr);
+}
+
 }  // namespace
 
 std::int64_t lenientInt64(std::string_view text) {
@@ -154,21 +165,11 @@ std::string formatDouble(double value, int decimals) {
 }
 
 std::string formatDoubleShortest(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  if (result.ec != std::errc()) return "nan";
-  return std::string(buffer.data(), result.ptr);
+  return shortestText(value);
 }
 
 std::string formatFloatShortest(float value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  if (result.ec != std::errc()) return "nan";
-  return std::string(buffer.data(), result.ptr);
+  return shortestText(value);
 }
 
 std::string formatInteger(std::int64_t value, int minimumDigits) {

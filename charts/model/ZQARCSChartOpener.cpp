@@ -3,7 +3,6 @@
 #include "charts/model/ZQARCSChartOpener.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "charts/model/ZQHCRFChartService.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/Log.hpp"
+#include "platform/Printf.hpp"
 #include "platform/UserDefaults.hpp"
 
 namespace {
@@ -27,12 +27,6 @@ constexpr double kProgressShown = 12.0;
 constexpr double kProgressDecodeShare = 78.0;
 constexpr double kProgressDecoded = kProgressShown + kProgressDecodeShare;
 constexpr double kProgressDone = 100.0;
-
-std::string format(const char* pattern, auto... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
 
 unsigned machineThreads() {
   const unsigned n = std::thread::hardware_concurrency();
@@ -137,11 +131,11 @@ std::shared_ptr<ZQARCSChart> ZQARCSChartOpener::openHCRFChartNumber(
   // first image is allocated.
   if (!kh::chartTileCountsAreReasonable(chart->xTilesHR(), chart->yTilesHR(), chart->xTilesLR(),
                                         chart->yTilesLR(), resolution)) {
-    kh::log(
-        format("Chart %s asks for %d x %d HR and %d x %d LR tiles, more than can be held. "
-               "Returning nil.",
-               chart->chartNumber().c_str(), int(chart->xTilesHR()), int(chart->yTilesHR()),
-               int(chart->xTilesLR()), int(chart->yTilesLR())));
+    kh::log(kh::printfString(
+        "Chart %s asks for %d x %d HR and %d x %d LR tiles, more than can be held. "
+        "Returning nil.",
+        chart->chartNumber().c_str(), int(chart->xTilesHR()), int(chart->yTilesHR()),
+        int(chart->xTilesLR()), int(chart->yTilesLR())));
     const bool hrFits = !hr || kh::chartTileCountsAreReasonable(
                                    chart->xTilesHR(), chart->yTilesHR(), 0, 0, kh::kResolutionHigh);
     host_.displayReason(hrFits ? kh::kReasonNoLowResTiles : kh::kReasonNoHighResTiles, number);

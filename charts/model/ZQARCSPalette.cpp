@@ -1,20 +1,14 @@
 // ZQARCSPalette.cpp: reading the PAL file's records, palettes and tables.
 #include "charts/model/ZQARCSPalette.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "charts/model/HCRFRecords.hpp"
 #include "platform/Log.hpp"
+#include "platform/Printf.hpp"
 
 namespace kh {
 namespace {
-
-std::string format(const char* pattern, auto... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
 
 int le16(std::span<const std::uint8_t> d, std::size_t at) {
   return d[at] | d[at + 1] << 8;
@@ -76,10 +70,10 @@ std::optional<ZQPaletteIndex> indexPALRecords(const Bytes* data) {
   ZQPaletteIndex index;
   for (int i = 0; i < count; ++i) {
     if (offset > 0x7FFFFFFF || !recordEnd(d, int(offset))) {
-      log(
-          format("PAL record %d is shorter than its 8-byte header or runs past the end of the "
-                 "file. Returning nil.",
-                 i + 1));
+      log(kh::printfString(
+          "PAL record %d is shorter than its 8-byte header or runs past the end of the "
+          "file. Returning nil.",
+          i + 1));
       return std::nullopt;
     }
     const int type = d[offset];
@@ -90,17 +84,18 @@ std::optional<ZQPaletteIndex> indexPALRecords(const Bytes* data) {
       if (subtype >= 1 && subtype <= 3)
         index.push_back({kPaletteIndexTypePalette, subtype, int(offset), length, entries, {}, {}});
       else
-        log(format("Found palette of unknown type (%X). Skipping.", unsigned(subtype)));
+        log(kh::printfString("Found palette of unknown type (%X). Skipping.", unsigned(subtype)));
     } else if (type == kPALRecordTypeLookupTable) {
       if (subtype >= 1 && subtype <= 4)
         index.push_back({kPaletteIndexTypeLookupTable, subtype, int(offset), length, 0, {}, {}});
       else
-        log(format("Found lookup table of unknown type (%X). Skipping.", unsigned(subtype)));
+        log(kh::printfString("Found lookup table of unknown type (%X). Skipping.",
+                             unsigned(subtype)));
     } else {
-      log(
-          format("Found record of unknown type (%X). Not 00 (RGB Palette) or FF (lookup table). "
-                 "Skipping.",
-                 unsigned(type)));
+      log(kh::printfString(
+          "Found record of unknown type (%X). Not 00 (RGB Palette) or FF (lookup table). "
+          "Skipping.",
+          unsigned(type)));
     }
     offset += std::size_t(length);
   }
@@ -115,20 +110,21 @@ std::optional<ZQPalette> paletteFromPALData(std::span<const std::uint8_t> data, 
                                             int nColours) {
   const auto end = recordEnd(data, offset);
   if (!end || nColours < 0) {
-    log(format("Palette record at offset %d runs past the end of the file", offset));
+    log(kh::printfString("Palette record at offset %d runs past the end of the file", offset));
     return std::nullopt;
   }
   ZQPalette palette{};
   std::size_t at = std::size_t(offset) + kPALRecordHeaderLength;
   for (int i = 0; i < nColours; ++i, at += 4) {
     if (at > *end || *end - at < 4) {
-      log(format("Palette record at offset %d holds fewer than its %d colours", offset, nColours));
+      log(kh::printfString("Palette record at offset %d holds fewer than its %d colours", offset,
+                           nColours));
       return std::nullopt;
     }
     const std::size_t colour = data[at];
     if (colour >= kPaletteColourCount) {
-      log(format("Palette record at offset %d names colour index %d (s/be 0 to 126)", offset,
-                 int(colour)));
+      log(kh::printfString("Palette record at offset %d names colour index %d (s/be 0 to 126)",
+                           offset, int(colour)));
       return std::nullopt;
     }
     for (std::size_t b = 0; b < 4; ++b) palette[4 * colour + b] = data[at + b];
@@ -140,37 +136,39 @@ std::optional<ZQPackingCodeTable> packingCodeLookupTableFromPALData(
     std::span<const std::uint8_t> data, int offset) {
   const auto end = recordEnd(data, offset);
   if (!end) {
-    log(format("Lookup table record at offset %d runs past the end of the file", offset));
+    log(kh::printfString("Lookup table record at offset %d runs past the end of the file", offset));
     return std::nullopt;
   }
   const int entries = le16(data, std::size_t(offset) + 4);
   if (std::size_t(entries) > kPackingCodeSlotCount) {
-    log(
-        format("Error reading PAL lookup table. It declares %d entries, more than 256 (At "
-               "offset: %d)",
-               entries, offset));
+    log(kh::printfString(
+        "Error reading PAL lookup table. It declares %d entries, more than 256 (At "
+        "offset: %d)",
+        entries, offset));
     return std::nullopt;
   }
   ZQPackingCodeTable table{};
   std::size_t at = std::size_t(offset) + kPALRecordHeaderLength;
   for (int k = 0; k < entries; ++k) {
     if (at >= *end) {
-      log(format("Error reading PAL lookup table. Entry %d runs past its record (At offset: %d)", k,
-                 int(at)));
+      log(kh::printfString(
+          "Error reading PAL lookup table. Entry %d runs past its record (At offset: %d)", k,
+          int(at)));
       return std::nullopt;
     }
     const int type = data[at];
     const int length = packingEntryLength(type);
     if (length == 0) {
-      log(
-          format("Error reading PAL lookup table. Packing Type was not 1 - 7. Was %X (At offset: "
-                 "%d)",
-                 unsigned(type), int(at)));
+      log(kh::printfString(
+          "Error reading PAL lookup table. Packing Type was not 1 - 7. Was %X (At offset: "
+          "%d)",
+          unsigned(type), int(at)));
       return std::nullopt;
     }
     if (*end - at < std::size_t(length)) {
-      log(format("Error reading PAL lookup table. Entry %d runs past its record (At offset: %d)", k,
-                 int(at)));
+      log(kh::printfString(
+          "Error reading PAL lookup table. Entry %d runs past its record (At offset: %d)", k,
+          int(at)));
       return std::nullopt;
     }
     std::uint8_t* slot = table.data() + std::size_t(k) * kPackingCodeSlotBytes;
@@ -178,8 +176,9 @@ std::optional<ZQPackingCodeTable> packingCodeLookupTableFromPALData(
     for (int v = 1; v < length; ++v) {
       const std::uint8_t value = data[at + std::size_t(v)];
       if (isColourValue(type, v) && value >= kPaletteColourCount) {
-        log(format("Error reading PAL lookup table. Colour %d is not 0 - 126 (At offset: %d)",
-                   int(value), int(at)));
+        log(kh::printfString(
+            "Error reading PAL lookup table. Colour %d is not 0 - 126 (At offset: %d)", int(value),
+            int(at)));
         return std::nullopt;
       }
       slot[v] = value;
@@ -194,13 +193,13 @@ bool buildPalettesAndLookupTables(ZQPaletteIndex& index, std::span<const std::ui
     if (record.type == kPaletteIndexTypeLookupTable) {
       record.lookupTable = packingCodeLookupTableFromPALData(data, record.offset);
       if (!record.lookupTable) {
-        log(format("Unable to build lookup table of subtype %d", record.subtype));
+        log(kh::printfString("Unable to build lookup table of subtype %d", record.subtype));
         return false;
       }
     } else if (record.type == kPaletteIndexTypePalette) {
       record.palette = paletteFromPALData(data, record.offset, record.nColours);
       if (!record.palette) {
-        log(format("Unable to build palette of subtype %d", record.subtype));
+        log(kh::printfString("Unable to build palette of subtype %d", record.subtype));
         return false;
       }
     }

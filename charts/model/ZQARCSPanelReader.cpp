@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "platform/Log.hpp"
 #include "platform/Numbers.hpp"
+#include "platform/Printf.hpp"
 
 namespace kh {
 namespace {
@@ -83,12 +83,6 @@ double angleSeconds(std::string_view sign, std::string_view degrees, std::string
 
 std::string lookUp(const ZQChartCodeLookup& codes, std::string_view table, std::string_view code) {
   return codes.textForCode(table, code).value_or(std::string(kUnknownCodeText));
-}
-
-std::string format(const char* pattern, auto... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
 }
 
 // Reads one sub-panel from `offset`; on success `offset` is behind its
@@ -192,7 +186,7 @@ std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> panelsForChart(
     const auto countField = hcrfField(data, second + 1, 1);
     const int n = countField ? digitCount(*countField) : 0;
     if (n == 0) {
-      log(format("Panel file %02d holds no sub-panels. Skipping.", int(k)));
+      log(kh::printfString("Panel file %02d holds no sub-panels. Skipping.", int(k)));
       continue;
     }
     std::size_t offset = second;
@@ -200,7 +194,8 @@ std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> panelsForChart(
     for (int i = 0; i < n; ++i) {
       auto panel = readSubPanel(data, offset, chart, codes);
       if (!panel) {
-        log(format("Panel file %02d ends inside sub-panel %d. Returning nil.", int(k), i));
+        log(kh::printfString("Panel file %02d ends inside sub-panel %d. Returning nil.", int(k),
+                             i));
         return std::nullopt;
       }
       if (i == 0) {
@@ -230,7 +225,7 @@ std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
   for (int i = 0; i < count; ++i, at += kNoteWidth) {
     const auto item = hcrfField(bytes, at, kNoteWidth);
     if (!item) {
-      log(format("Note file holds %d of its %d notes. Ignoring the rest.", i, count));
+      log(kh::printfString("Note file holds %d of its %d notes. Ignoring the rest.", i, count));
       break;
     }
     const double x1 = lenientInt(item->substr(0, 5));

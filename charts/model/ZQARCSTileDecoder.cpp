@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -16,14 +15,9 @@
 
 #include "charts/model/ZQARCSChartData.hpp"
 #include "platform/Log.hpp"
+#include "platform/Printf.hpp"
 
 namespace {
-
-std::string format(const char* pattern, auto... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
 
 constexpr std::size_t kRow = kh::kTileSide;         // pixels of one row
 constexpr std::size_t kEnd = kh::kTilePixelCount;   // pixels of one tile
@@ -35,10 +29,11 @@ constexpr std::size_t kTilesPerClaim = 8;
 
 // The log line of a tile that failed to decode.
 void logTileFailure(const ZQARCSTile& tile, ZQTileDecodeResult result) {
-  kh::log(format("Tile %d,%d at offset %d %s. Returning nil.", int(tile.xCoord()),
-                 int(tile.yCoord()), int(tile.offset()),
-                 result == ZQTileDecodeResult::badOffset ? "lies outside the raster file"
-                                                         : "runs past the end of the raster file"));
+  kh::log(kh::printfString("Tile %d,%d at offset %d %s. Returning nil.", int(tile.xCoord()),
+                           int(tile.yCoord()), int(tile.offset()),
+                           result == ZQTileDecodeResult::badOffset
+                               ? "lies outside the raster file"
+                               : "runs past the end of the raster file"));
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ std::optional<ZQTileDecoder> ZQTileDecoder::make(const ZQPalette& palette,
         break;  // 7 has no values; others are logged when met
     }
     if (!ok) {
-      kh::log(format("Packing code %d names a colour outside the palette", int(k)));
+      kh::log(kh::printfString("Packing code %d names a colour outside the palette", int(k)));
       return std::nullopt;
     }
   }
@@ -188,10 +183,10 @@ ZQTileDecodeResult ZQTileDecoder::decodeTile(std::span<const std::uint8_t> raste
       default:
         // Logged once per tile: every further line would name the same offset.
         if (!loggedUnknown) {
-          kh::log(
-              format("Error: encountered unknown Packing Type:%d (s/be 1 to 7) in raster file "
-                     "at offset %lld",
-                     int(step.type), static_cast<long long>(offset)));
+          kh::log(kh::printfString(
+              "Error: encountered unknown Packing Type:%d (s/be 1 to 7) in raster file "
+              "at offset %lld",
+              int(step.type), static_cast<long long>(offset)));
           loggedUnknown = true;
         }
         s += 1;
@@ -222,9 +217,9 @@ std::optional<ZQTileDecoder> tileDecoderForChart(
   const ZQPackingCodeTable* table = lookupTableOfSubtype(colourLookupTables, lookupTableType);
   if (palette == nullptr || table == nullptr) {
     log(
-        format("No palette of subtype %d or lookup table of subtype %d in the PAL file. "
-               "Returning nil.",
-               paletteType, lookupTableType));
+        kh::printfString("No palette of subtype %d or lookup table of subtype %d in the PAL file. "
+                         "Returning nil.",
+                         paletteType, lookupTableType));
     return std::nullopt;
   }
   // The index must be the header's grid, row by row from the top, before a
@@ -232,16 +227,18 @@ std::optional<ZQTileDecoder> tileDecoderForChart(
   const std::uint64_t expected =
       xTiles > 0 && yTiles > 0 ? std::uint64_t(xTiles) * std::uint64_t(yTiles) : 0;
   if (expected == 0 || expected > kMaxTilesPerChart || tileIndex.size() != expected) {
-    log(format("Tile index holds %zu tiles where the header gives %d x %d. Returning nil.",
-               tileIndex.size(), int(xTiles), int(yTiles)));
+    log(kh::printfString(
+        "Tile index holds %zu tiles where the header gives %d x %d. Returning nil.",
+        tileIndex.size(), int(xTiles), int(yTiles)));
     return std::nullopt;
   }
   for (std::size_t i = 0; i < tileIndex.size(); ++i) {
     const ZQARCSTile* tile = tileIndex[i].get();
     if (tile == nullptr || tile->xCoord() != std::int32_t(i % std::size_t(xTiles)) ||
         tile->yCoord() != std::int32_t(i / std::size_t(xTiles))) {
-      log(format("Tile %zu of the index is not at its place in the %d x %d grid. Returning nil.", i,
-                 int(xTiles), int(yTiles)));
+      log(kh::printfString(
+          "Tile %zu of the index is not at its place in the %d x %d grid. Returning nil.", i,
+          int(xTiles), int(yTiles)));
       return std::nullopt;
     }
   }
@@ -365,8 +362,8 @@ std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesParall
   if (failed < n) {
     const ZQARCSTile& tile = *tileIndex[failed];
     if (results[failed] == kOutOfMemory)
-      log(format("Not enough memory for tile %d,%d. Returning nil.", int(tile.xCoord()),
-                 int(tile.yCoord())));
+      log(kh::printfString("Not enough memory for tile %d,%d. Returning nil.", int(tile.xCoord()),
+                           int(tile.yCoord())));
     else
       logTileFailure(tile, ZQTileDecodeResult(results[failed]));
     return std::nullopt;
@@ -387,7 +384,7 @@ std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> generateChartTilesFromRa
     std::int32_t xTiles, std::int32_t yTiles, const TileProgress& progress, unsigned threads) {
   const Bytes* raster = data.dataForKey(rasterKey);
   if (raster == nullptr) {
-    log(format("No %.*s data found", int(rasterKey.size()), rasterKey.data()));
+    log(kh::printfString("No %.*s data found", int(rasterKey.size()), rasterKey.data()));
     return std::nullopt;
   }
   return generateChartTilesParallel(*raster, tileIndex, colourLookupTables, paletteType,
