@@ -58,6 +58,24 @@ std::string localizedString(std::string_view key, std::string_view table) {
   return found == it->second.end() ? std::string(key) : found->second;
 }
 
+std::string substituteMarks(std::string text, std::string_view mark,
+                            std::initializer_list<std::string_view> values) {
+  if (mark.empty() || values.size() == 0) return text;
+  const std::string_view* value = values.begin();
+  for (std::size_t at = text.find(mark); at != std::string::npos;) {
+    text.replace(at, mark.size(), *value);
+    at = text.find(mark, at + value->size());
+    if (value + 1 != values.end()) ++value;
+  }
+  return text;
+}
+
+std::string localizedStringWithObjects(std::string_view key,
+                                       std::initializer_list<std::string_view> values,
+                                       std::string_view table) {
+  return substituteMarks(localizedString(key, table), "%@", values);
+}
+
 void clearStringTableCache() {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);

@@ -70,5 +70,31 @@ TEST_F(StringTables, ReadOnceUntilTheRootChangesOrTheCacheIsCleared) {
   EXPECT_EQ(localizedString("Unnamed Vessel", "AIS"), "Unnamed Vessel");
 }
 
+// Brands, codes and folder names go into alert texts as plain text: a "%@"
+// or "%d" inside them is never read as another mark.
+TEST(SubstituteMarks, ValuesInTurnAsPlainText) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::initializer_list<std::string_view> values;
+    std::string expected;
+  } cases[] = {
+      {"in turn", "Find %@ in %@", {"ARCS", "GB"}, "Find ARCS in GB"},
+      {"the last value fills the rest",
+       "%@ charts, %@ terms, %@",
+       {"NZ"},
+       "NZ charts, NZ terms, NZ"},
+      {"a value holding the mark", "Open %@ and %@", {"%@", "x"}, "Open %@ and x"},
+      {"more values than marks", "Open %@", {"a", "b"}, "Open a"},
+      {"no values", "Open %@", {}, "Open %@"},
+      {"no mark", "Open", {"a"}, "Open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(substituteMarks(c.text, "%@", c.values), c.expected);
+  }
+  EXPECT_EQ(substituteMarks("[%d] %S", "%d", {"512"}), "[512] %S");
+}
+
 }  // namespace
 }  // namespace kh

@@ -38,20 +38,8 @@ std::string stubsFileName() {
   return std::string(ZQDHCRFChartStubs) + "." + std::string(ZQDkstb);
 }
 
-// Replaces each "%@" with the values in turn, as plain text.
-std::string substitute(std::string text, std::initializer_list<std::string_view> values) {
-  std::size_t at = 0;
-  for (std::string_view value : values) {
-    at = text.find("%@", at);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, value);
-    at += value.size();
-  }
-  return text;
-}
-
 std::string localized(std::string_view key, std::initializer_list<std::string_view> values = {}) {
-  return substitute(kh::localizedString(key), values);
+  return kh::localizedStringWithObjects(key, values);
 }
 
 bool isFolder(const fs::path& path) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/model/ZQARCSController.hpp"
+#include "platform/StringTable.hpp"
 #include "platform/UserDefaults.hpp"
 
 namespace kh {
@@ -122,12 +123,6 @@ const std::unordered_map<std::int32_t, std::string_view>& table() {
   return *map;
 }
 
-void replaceAll(std::string& text, std::string_view mark, std::string_view with) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + with.size()))
-    text.replace(at, mark.size(), with);
-}
-
 }  // namespace
 
 std::string ZQARCSStatusTextTransformer::textForStatus(std::int32_t code,
@@ -135,9 +130,8 @@ std::string ZQARCSStatusTextTransformer::textForStatus(std::int32_t code,
   auto found = table().find(code);
   std::string text(found == table().end() ? kUnknownStatus : found->second);
   // The code first: the address is put in last, so nothing in it is replaced.
-  replaceAll(text, kCodeMark, std::to_string(code));
-  replaceAll(text, kAddressMark, supportAddress);
-  return text;
+  text = kh::substituteMarks(std::move(text), kCodeMark, {std::to_string(code)});
+  return kh::substituteMarks(std::move(text), kAddressMark, {supportAddress});
 }
 
 std::string ZQARCSStatusTextTransformer::textForStatus(std::int32_t code) {

@@ -19,16 +19,6 @@ ZQHCRFAgreementController::WindowFactory& factorySlot() {
   return factory;
 }
 
-// The text looked up in the string table, then each "%@" replaced by the
-// value as plain text.
-std::string localizedWith(std::string_view key, std::string_view value) {
-  std::string text = kh::localizedString(key);
-  for (std::size_t at = text.find("%@"); at != std::string::npos;
-       at = text.find("%@", at + value.size()))
-    text.replace(at, 2, value);
-  return text;
-}
-
 }  // namespace
 
 ZQHCRFAgreementController::ZQHCRFAgreementController(kh::AlertPresenter* alerts)
@@ -71,11 +61,11 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
       terms = ZQStringExtensions::stringFromASCIIFile(*path);
   if (!terms) {
     publisher->setAgreementStatus(kh::kAgreementFileMissing);
-    std::string text = localizedWith(
+    std::string text = kh::localizedStringWithObjects(
         "The file containing the terms and conditions for using %@ charts is missing. You are not "
         "permitted to open the charts without accepting the terms and conditions. Please contact "
         "us at ",
-        brand);
+        {brand});
     text += kh::supportAddress(ZQARCSController::sharedARCSController().defaults());
     text += kh::localizedString(" for assistance.");
     alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
@@ -87,7 +77,7 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
 
   int code = kh::kAgreementDeclineTag;
   if (window_) {
-    window_->setTitle(localizedWith("%@ Terms and Conditions", brand));
+    window_->setTitle(kh::localizedStringWithObjects("%@ Terms and Conditions", {brand}));
     window_->setText(*terms);
     code = window_->runModal();
     window_->close();
@@ -99,12 +89,12 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
   publisher->setAgreementStatus(kh::kAgreementDeclined);
   alerts().runModal(kh::Alert{
       .style = kh::AlertStyle::warning,
-      .messageText = localizedWith("%@ chart opening not permitted", brand),
-      .informativeText = localizedWith(
+      .messageText = kh::localizedStringWithObjects("%@ chart opening not permitted", {brand}),
+      .informativeText = kh::localizedStringWithObjects(
           "You are not permitted to open %@ charts without accepting the terms and conditions. If "
           "you do in fact want to use these charts, please quit and relaunch Keelhaven and accept "
           "the terms and conditions next time they are presented.",
-          brand),
+          {brand}),
       .buttons = {kh::localizedString("OK")}});
   return false;
 }
