@@ -4,9 +4,9 @@
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
+#include "charts/model/ZQARCSDateTransformer.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/ArchiveClassRegistry.hpp"
-#include "platform/Dates.hpp"
 #include "platform/KeyedArchiver.hpp"
 #include "platform/KeyedUnarchiver.hpp"
 #include "platform/NotificationCenter.hpp"
@@ -101,10 +101,8 @@ std::string ZQHCRFChartService::lastUpdateCDForDisplay() const {
   if (kh::lenientInt64(lastUpdateCDDateString_) < 1) return "Unknown (last updated pre v1.6)";
   // The eight-digit date is a day: 00:00 GMT, shown in GMT so that it is the
   // same day whatever the machine's zone.
-  std::string date = lastUpdateCDDateString_;
-  if (auto day = kh::dateFromYYYYMMDD(lastUpdateCDDateString_))
-    date = kh::formatDate(*day, "%e %B %Y", kh::TimeZone::gmt());
-  return *lastUpdateCDName_ + ": " + date;
+  auto day = ZQARCSDateTransformer::dayText(lastUpdateCDDateString_);
+  return *lastUpdateCDName_ + ": " + day.value_or(lastUpdateCDDateString_);
 }
 
 void ZQHCRFChartService::setBrand(std::string value) {

@@ -12,8 +12,8 @@
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
+#include "charts/model/ZQARCSDateTransformer.hpp"
 #include "charts/model/ZQHCRFChartService.hpp"
-#include "platform/Dates.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Numbers.hpp"
@@ -173,9 +173,8 @@ std::optional<std::string> ZQHCRFPublisher::catalogueDate() {
   // An eight-digit date is a day (00:00 GMT): shown in GMT so every zone
   // sees the same day. A date that is not one (blank, "00000000") shows the
   // label alone.
-  if (auto day = kh::dateFromYYYYMMDD(*catalogueDate_)) {
-    setCatalogueDateForDisplay(label + " (" +
-                               kh::formatDate(*day, "%e %B %Y", kh::TimeZone::gmt()) + ")");
+  if (auto day = ZQARCSDateTransformer::dayText(*catalogueDate_)) {
+    setCatalogueDateForDisplay(label + " (" + *day + ")");
   } else {
     setCatalogueDateForDisplay(label);
   }
