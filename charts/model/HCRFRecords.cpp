@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/Log.hpp"
+#include "platform/Numbers.hpp"
 
 namespace {
 
@@ -122,6 +123,21 @@ std::string printableForLog(std::string_view text) {
     }
   }
   return out;
+}
+
+Point positionFromVertexText(std::string_view text) {
+  const auto field = [text](std::size_t offset, std::size_t width) {
+    return offset < text.size() ? text.substr(offset, width) : std::string_view();
+  };
+  const auto seconds = [](std::string_view sign, std::string_view degrees,
+                          std::string_view minutes) {
+    const double value =
+        double(lenientInt(degrees)) * 3600.0 + double(lenientInt(minutes)) * 60.0 / 1000.0;
+    return !sign.empty() && sign[0] == '-' ? -value : value;
+  };
+  const double lat = seconds(field(0, 1), field(1, 2), field(3, 5));
+  const double lon = seconds(field(8, 1), field(9, 3), field(12, 5));
+  return {float(lon), float(lat)};
 }
 
 }  // namespace kh

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Geometry.hpp"
+
 /// The offset just behind the first end-of-record marker (0x0B 0x0D 0x0A)
 /// that begins at or after start. Only positions where all three marker bytes
 /// lie inside the data are examined. A start at or past the end gives
@@ -79,6 +81,13 @@ std::optional<std::string> checkedChartNumber(std::string_view text);
 
 /// The same test without logging.
 bool isValidChartNumber(std::string_view text);
+
+/// A vertex's position from its 17 bytes, as panel files and catalogue
+/// records write it: sign ('-' south), two digits of degrees and five of
+/// thousandths of minutes of latitude, then sign ('-' west), three digits of
+/// degrees and five of thousandths of minutes of longitude. (longitude,
+/// latitude) in seconds of arc; fields that lie beyond the text read as 0.
+Point positionFromVertexText(std::string_view text);
 
 /// The text made printable for a log line: bytes outside 0x20-0x7E become
 /// \xNN and the result is cut at 64 characters.

@@ -117,4 +117,11 @@ TEST(PrintableForLog, EscapesControlBytes) {
   EXPECT_EQ(kh::printableForLog(std::string("a\x0B\x00z", 4)), "a\\x0B\\x00z");
 }
 
+// Panel files and catalogue records write vertices alike.
+TEST(HCRFRecords, VertexPositions) {
+  EXPECT_EQ(kh::positionFromVertexText("+5030000-00130000"), (kh::Point{-5400, 181800}));
+  EXPECT_EQ(kh::positionFromVertexText("-1000000+17900000"), (kh::Point{644400, -36000}));
+  EXPECT_EQ(kh::positionFromVertexText("+50"), (kh::Point{0, 180000}));  // cut short
+}
+
 }  // namespace

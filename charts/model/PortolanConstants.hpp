@@ -89,6 +89,13 @@ inline constexpr std::string_view ZQD9999999 = "9999999";
 
 namespace kh {
 
+// Int IDs of the five chart services.
+inline constexpr std::int32_t kServiceARCSSkipper = 2;
+inline constexpr std::int32_t kServiceARCSNavigator = 3;
+inline constexpr std::int32_t kServiceSeafarerRNCChart = 4;
+inline constexpr std::int32_t kServiceSeafarerRNCUpdate = 5;
+inline constexpr std::int32_t kServiceNZMariner = 6;
+
 // Chart status codes (ZQARCSChart::status).
 inline constexpr std::int32_t kChartStatusNotInstalled = 2100;
 /// A chart whose status is at least this can be opened.

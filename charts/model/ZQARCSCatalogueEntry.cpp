@@ -66,12 +66,7 @@ std::vector<Point> readCatalogueVertices(std::span<const std::uint8_t> data, std
   std::vector<Point> vertices;
   if (end > data.size()) end = data.size();
   for (std::size_t pos = start; pos + kVertexLength <= end; pos += kVertexLength) {
-    const std::string_view v = asText(data).substr(pos, kVertexLength);
-    double lat = lenientInt(v.substr(1, 2)) * 3600.0 + lenientInt(v.substr(3, 5)) * 60.0 / 1000.0;
-    double lon = lenientInt(v.substr(9, 3)) * 3600.0 + lenientInt(v.substr(12, 5)) * 60.0 / 1000.0;
-    if (v[0] == '-') lat = -lat;
-    if (v[8] == '-') lon = -lon;
-    vertices.push_back(Point{static_cast<float>(lon), static_cast<float>(lat)});
+    vertices.push_back(positionFromVertexText(asText(data).substr(pos, kVertexLength)));
   }
   return vertices;
 }

@@ -15,13 +15,6 @@
 
 namespace {
 
-// Int IDs of the chart services.
-constexpr std::int32_t kARCSSkipper = 2;
-constexpr std::int32_t kARCSNavigator = 3;
-constexpr std::int32_t kSeafarerRNCChart = 4;
-constexpr std::int32_t kSeafarerRNCUpdate = 5;
-constexpr std::int32_t kNZMariner = 6;
-
 constexpr std::size_t kCRCBytes = 4;  // the CRC-32 that ends CHR and CHI files
 
 // The weights of the raster (item 0) and index (item 1) files in a
@@ -63,15 +56,16 @@ std::int32_t ZQARCSChart::statusWithVerification(bool verify) {
   std::int32_t status = exists ? kh::kChartStatusOnDisk : kh::kChartStatusNotInstalled;
 
   switch (serviceID(*this)) {
-    case kARCSSkipper:
-    case kSeafarerRNCChart:
-    case kNZMariner:
+    case kh::kServiceARCSSkipper:
+    case kh::kServiceSeafarerRNCChart:
+    case kh::kServiceNZMariner:
       if (status == kh::kChartStatusOnDisk) status = kh::kChartStatusCurrencyBase + nmStatus();
-      if (serviceID(*this) == kNZMariner) {
+      if (serviceID(*this) == kh::kServiceNZMariner) {
         if (status == kh::kChartStatusNotInstalled) {
           auto operation = kh::chartInstallationHooks().currentOperation();
           const bool installingNZ = operation && operation->type == kh::kOperationInstall &&
-                                    operation->service && operation->service->intID() == kNZMariner;
+                                    operation->service &&
+                                    operation->service->intID() == kh::kServiceNZMariner;
           status = installingNZ ? kh::kChartStatusNZInstalling : kh::kChartStatusNZNotInstalled;
         } else if (status == kh::kChartStatusUpToDate) {
           status = kh::kChartStatusNZUpToDate;
@@ -80,8 +74,8 @@ std::int32_t ZQARCSChart::statusWithVerification(bool verify) {
         }
       }
       break;
-    case kARCSNavigator:
-    case kSeafarerRNCUpdate:
+    case kh::kServiceARCSNavigator:
+    case kh::kServiceSeafarerRNCUpdate:
       if (status == kh::kChartStatusOnDisk) status = kh::kChartStatusUpdateService;
       break;
     default:
@@ -136,8 +130,8 @@ bool ZQARCSChart::isInstallable() const {
 bool ZQARCSChart::isUpdateable() const {
   const std::int32_t id = serviceID(*this);
   const std::int32_t status = status_;
-  return id == kARCSNavigator || id == kSeafarerRNCUpdate || (status >= 2240 && status < 2270) ||
-         isFailureCode(status);
+  return id == kh::kServiceARCSNavigator || id == kh::kServiceSeafarerRNCUpdate ||
+         (status >= 2240 && status < 2270) || isFailureCode(status);
 }
 
 bool ZQARCSChart::isVerifiable() const {
@@ -145,5 +139,5 @@ bool ZQARCSChart::isVerifiable() const {
 }
 
 bool ZQARCSChart::isRemovable() const {
-  return serviceID(*this) != kNZMariner;
+  return serviceID(*this) != kh::kServiceNZMariner;
 }

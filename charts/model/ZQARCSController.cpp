@@ -157,15 +157,18 @@ void ZQARCSController::buildTable_() {
     gb->setAgreementStatus(kh::kAgreementAccepted);  // GB's terms are never shown
 
     auto skipper = ZQHCRFChartService::chartServiceWithPublisher(
-        gb.get(), "ARCS Skipper", std::string(ZQDshortNameARCSSkipper), 2);
+        gb.get(), "ARCS Skipper", std::string(ZQDshortNameARCSSkipper), kh::kServiceARCSSkipper);
     auto navigator = ZQHCRFChartService::chartServiceWithPublisher(
-        gb.get(), "ARCS Navigator", std::string(ZQDshortNameARCSNavigator), 3);
+        gb.get(), "ARCS Navigator", std::string(ZQDshortNameARCSNavigator),
+        kh::kServiceARCSNavigator);
     auto seafarerChart = ZQHCRFChartService::chartServiceWithPublisher(
-        au.get(), "Seafarer RNC Chart", std::string(ZQDshortNameSeafarerRNCChart), 4);
+        au.get(), "Seafarer RNC Chart", std::string(ZQDshortNameSeafarerRNCChart),
+        kh::kServiceSeafarerRNCChart);
     auto seafarerUpdate = ZQHCRFChartService::chartServiceWithPublisher(
-        au.get(), "Seafarer RNC Update", std::string(ZQDshortNameSeafarerRNCUpdate), 5);
+        au.get(), "Seafarer RNC Update", std::string(ZQDshortNameSeafarerRNCUpdate),
+        kh::kServiceSeafarerRNCUpdate);
     auto nzMariner = ZQHCRFChartService::chartServiceWithPublisher(
-        nz.get(), "NZMariner", std::string(ZQDshortNameNZMariner), 6);
+        nz.get(), "NZMariner", std::string(ZQDshortNameNZMariner), kh::kServiceNZMariner);
 
     gb->setChartServices({skipper, navigator});
     au->setChartServices({seafarerChart, seafarerUpdate});

@@ -75,12 +75,6 @@ std::vector<std::string_view> recordItems(std::span<const std::uint8_t> data,
   return items;
 }
 
-double angleSeconds(std::string_view sign, std::string_view degrees, std::string_view minutes) {
-  const double value =
-      double(lenientInt(degrees)) * 3600.0 + double(lenientInt(minutes)) * 60.0 / 1000.0;
-  return !sign.empty() && sign[0] == '-' ? -value : value;
-}
-
 std::string lookUp(const ZQChartCodeLookup& codes, std::string_view table, std::string_view code) {
   return codes.textForCode(table, code).value_or(std::string(kUnknownCodeText));
 }
@@ -159,12 +153,6 @@ std::shared_ptr<ZQARCSPanel> readSubPanel(std::span<const std::uint8_t> data, st
 }
 
 }  // namespace
-
-Point positionFromVertexText(std::string_view text) {
-  const double lat = angleSeconds(subText(text, 0, 1), subText(text, 1, 2), subText(text, 3, 5));
-  const double lon = angleSeconds(subText(text, 8, 1), subText(text, 9, 3), subText(text, 12, 5));
-  return {float(lon), float(lat)};
-}
 
 std::optional<std::vector<std::shared_ptr<ZQARCSPanel>>> panelsForChart(
     ZQARCSChart& chart, const std::vector<Bytes>* panelData, const std::vector<Bytes>* noteData,

@@ -49,9 +49,4 @@ std::optional<std::vector<std::shared_ptr<ZQARCSChartNote>>> notesForPanel(
     const ZQARCSPanel& panel, ZQARCSChart& chart, const Bytes* data,
     const ZQChartCodeLookup& codes);
 
-/// A vertex's position from its 17 bytes ('-' south / west, degrees, minutes
-/// in thousandths): (longitude, latitude) in seconds of arc. Fields that lie
-/// beyond the text read as 0.
-Point positionFromVertexText(std::string_view text);
-
 }  // namespace kh

@@ -204,10 +204,7 @@ TEST(ZQARCSPanel, GeneralNotesAndSharedNotes) {
   EXPECT_FALSE(ZQARCSChart::notesForPanel(*(*own)[1], chart, nullptr));
 }
 
-TEST(ZQARCSPanel, VertexNoteAndScaleExamples) {
-  EXPECT_EQ(kh::positionFromVertexText("+5030000-00130000"), (kh::Point{-5400, 181800}));
-  EXPECT_EQ(kh::positionFromVertexText("-1000000+17900000"), (kh::Point{644400, -36000}));
-  EXPECT_EQ(kh::positionFromVertexText("+50"), (kh::Point{0, 180000}));  // cut short
+TEST(ZQARCSPanel, NoteAndScaleExamples) {
   ZQARCSPanel panel;
   panel.setYPixelsHR(5760.7);
   ZQARCSChart chart;
