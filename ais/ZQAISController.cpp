@@ -1,7 +1,6 @@
 #include "ais/ZQAISController.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "ais/AisText.hpp"
+#include "ais/AisValues.hpp"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISAidToNavigation.hpp"
 #include "ais/ZQAISBaseStation.hpp"
@@ -24,19 +24,6 @@
 namespace {
 
 constexpr std::string_view kSentenceStart = "!AIVD";
-
-std::string nineDigits(std::uint32_t mmsi) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%09u", static_cast<unsigned>(mmsi));
-  return text;
-}
-
-bool isEmptyValue(const kh::Value& value) {
-  if (value.isNull()) return true;
-  if (const std::string* s = value.string()) return s->empty();
-  if (const kh::Array* a = value.array()) return a->empty();
-  return false;
-}
 
 const char* plistTypeName(const kh::Value& value) {
   switch (value.type()) {
@@ -348,7 +335,7 @@ int ZQAISController::updateCollectionsWithAIVDMData(AisAssembly data, bool isOwn
 std::shared_ptr<ZQAISSender> ZQAISController::returnOrCreateAISSenderOfType(int type,
                                                                             std::uint32_t mmsi,
                                                                             bool isOwnVessel) {
-  const std::string text = nineDigits(mmsi);
+  const std::string text = kh::aisMmsiText(mmsi);
   std::shared_ptr<ZQAISSender> sender;
   if (isOwnVessel && ownVessel_ && ownVessel_->mmsiSender() == text) sender = ownVessel_;
   if (!sender) sender = senderWithMMSI(text);
@@ -673,7 +660,7 @@ void ZQAISController::saveSenders() {
     entry.set(std::string(kh::kAisDatabaseClassKey), std::string(className));
     for (const std::string& key : sender->staticKeys()) {
       kh::Value value = sender->valueForKey(key);
-      if (!isEmptyValue(value)) entry.set(key, std::move(value));
+      if (!kh::aisIsEmptyValue(value)) entry.set(key, std::move(value));
     }
     kh::Value value(std::move(entry));
     // One entry that can't be written is left out; the others are saved.

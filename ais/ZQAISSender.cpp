@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ais/AisText.hpp"
+#include "ais/AisValues.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISCountryVT.hpp"
@@ -25,14 +26,6 @@ std::function<kh::UndoManager*()>& undoManagerSource() {
 
 std::atomic<std::uint64_t> gMmsiChanges{0};
 std::atomic<std::uint64_t> gSightingsChanges{0};
-
-// "Empty" values are left out of sightings and of the file form.
-bool isEmptyValue(const kh::Value& value) {
-  if (value.isNull()) return true;
-  if (const std::string* s = value.string()) return s->empty();
-  if (const kh::Array* a = value.array()) return a->empty();
-  return false;
-}
 
 }  // namespace
 
@@ -145,7 +138,7 @@ kh::Dictionary ZQAISSender::currentSighting() const {
   kh::Dictionary sighting;
   for (const std::string& key : sightingKeys()) {
     kh::Value value = valueForKey(key);
-    if (isEmptyValue(value)) continue;
+    if (kh::aisIsEmptyValue(value)) continue;
     // The file keeps dates to the second: a sighting read back must equal
     // the one recorded.
     if (std::optional<kh::Date> date = value.date()) {

@@ -1,36 +1,25 @@
 #include "ais/ZQAISSignal.hpp"
 
-#include <cstdio>
-
 #include "ais/AisText.hpp"
+#include "ais/AisValues.hpp"
 #include "ais/Lookout.h"
 #include "ais/LookoutConstants.hpp"
 #include "ais/ZQAISSender.hpp"
 #include "platform/RunLoop.hpp"
-
-namespace {
-
-std::string nineDigits(std::uint32_t mmsi) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%09u", static_cast<unsigned>(mmsi));
-  return text;
-}
-
-}  // namespace
 
 ZQAISSignal::ZQAISSignal(const void* message, int type) {
   std::string text;
   if (message != nullptr && type == 14) {
     const auto* m = static_cast<const AisMessage14*>(message);
     signalType_ = kh::kAisSignalTypeBroadcast;
-    mmsiSender_ = nineDigits(m->mmsi);
+    mmsiSender_ = kh::aisMmsiText(m->mmsi);
     mmsiRecipient_ = "Broadcast";
     text = ZQAISSender::trimmedAISText(m->message);
   } else if (message != nullptr && type == 12) {
     const auto* m = static_cast<const AisMessage12*>(message);
     signalType_ = kh::kAisSignalTypeAddressed;
-    mmsiSender_ = nineDigits(m->mmsi);
-    mmsiRecipient_ = nineDigits(m->destinationMmsi);
+    mmsiSender_ = kh::aisMmsiText(m->mmsi);
+    mmsiRecipient_ = kh::aisMmsiText(m->destinationMmsi);
     text = ZQAISSender::trimmedAISText(m->message);
   }
   signal_ = text.empty() ? kh::aisText("[empty message]") : text;

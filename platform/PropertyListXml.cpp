@@ -23,6 +23,7 @@
 #include "platform/Dates.hpp"
 #include "platform/Numbers.hpp"
 #include "platform/PropertyList.hpp"
+#include "platform/Utf8.hpp"
 
 namespace kh::plistdetail {
 namespace {

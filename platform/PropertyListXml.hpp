@@ -15,9 +15,6 @@
 
 namespace kh::plistdetail {
 
-/// UTF-8 without overlong forms, surrogates or values past U+10FFFF.
-bool isValidUtf8(std::string_view text);
-
 /// Parses an XML property list; on failure nullopt and the reason in error.
 std::optional<Value> readXml(std::span<const std::uint8_t> bytes, std::string& error);
 
