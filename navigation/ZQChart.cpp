@@ -2,10 +2,10 @@
 // panel pixels.
 #include "navigation/ZQChart.hpp"
 
-#include <type_traits>
 #include <utility>
 
 #include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQKHFinder.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
@@ -25,66 +25,6 @@ constexpr double kSecondsPerMinute = 60.0;
 std::shared_ptr<ZQChart>& sharedSlot() {
   static std::shared_ptr<ZQChart> shared;
   return shared;
-}
-
-double foldLongitude(double lon) {
-  if (lon > kZQMaxLongitudeSeconds) return lon - kZQFullCircleSeconds;
-  if (lon < -kZQMaxLongitudeSeconds) return lon + kZQFullCircleSeconds;
-  return lon;
-}
-
-// The chart model keeps shifts as text in minutes and outlines and circles as
-// paths; these adapters take whichever of the usual forms it hands back.
-template <typename T>
-double minutesValue(const T& value) {
-  if constexpr (std::is_arithmetic_v<std::decay_t<T>>) {
-    return static_cast<double>(value);
-  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-    return kh::lenientDouble(std::string_view(value));
-  } else {
-    return value ? minutesValue(*value) : 0.0;  // optional or pointer
-  }
-}
-
-inline bool pathContains(const kh::BezierPath& path, kh::Point point) {
-  return path.containsPoint(point);
-}
-template <typename T>
-bool pathContains(const T& path, kh::Point point) {
-  return path ? pathContains(*path, point) : false;
-}
-
-inline std::shared_ptr<kh::BezierPath> sharedPath(std::shared_ptr<kh::BezierPath> path) {
-  return path;
-}
-inline std::shared_ptr<kh::BezierPath> sharedPath(const kh::BezierPath& path) {
-  return std::make_shared<kh::BezierPath>(path);
-}
-inline std::shared_ptr<kh::BezierPath> sharedPath(const std::optional<kh::BezierPath>& path) {
-  return path ? std::make_shared<kh::BezierPath>(*path) : nullptr;
-}
-
-kh::Point convert(const ZQARCSPanel& panel, kh::Point point, int conversionType, int resolution) {
-  return panel.convertPoint(point, conversionType, resolution);
-}
-bool panelHasBuiltInShifts(const ZQARCSPanel& panel) {
-  return panel.hasBuiltInShifts();
-}
-bool panelShiftKnown(const ZQARCSPanel& panel) {
-  return panel.shiftKnown();
-}
-double panelShiftMinsN(const ZQARCSPanel& panel) {
-  return minutesValue(panel.shiftToLocalMinsN());
-}
-double panelShiftMinsE(const ZQARCSPanel& panel) {
-  return minutesValue(panel.shiftToLocalMinsE());
-}
-bool panelBorderHRContains(const ZQARCSPanel& panel, kh::Point point) {
-  return pathContains(panel.panelBorderHR(), point);
-}
-std::shared_ptr<kh::BezierPath> panelCircle(const ZQARCSPanel& panel, double radius,
-                                            kh::Point lonLat, int resolution) {
-  return sharedPath(panel.bezierForRadius(radius, lonLat, resolution));
 }
 
 std::string countryAbbreviationOf(const ZQARCSChart& chart) {
@@ -165,9 +105,9 @@ void ZQChart::switchToPanelIndex(int index) {
       return;
     }
     currentPanel_ = panel;
-    shiftKnownForCurrentPanel_ = panelShiftKnown(*panel);
-    shiftToLocalSecsN_ = panelShiftMinsN(*panel) * kSecondsPerMinute;
-    shiftToLocalSecsE_ = panelShiftMinsE(*panel) * kSecondsPerMinute;
+    shiftKnownForCurrentPanel_ = panel->shiftKnown();
+    shiftToLocalSecsN_ = kh::lenientDouble(panel->shiftToLocalMinsN()) * kSecondsPerMinute;
+    shiftToLocalSecsE_ = kh::lenientDouble(panel->shiftToLocalMinsE()) * kSecondsPerMinute;
   }
   activePanelIndex_ = index;
   kh::NotificationCenter::defaultCenter().postNotificationName(kZQNPanelSwitched, this);
@@ -176,7 +116,7 @@ void ZQChart::switchToPanelIndex(int index) {
 void ZQChart::setLonLatForPosition(ZQPosition* position, kh::Point local) const {
   if (position == nullptr) return;
   if (shiftKnownForCurrentPanel_) {
-    position->setLon(foldLongitude(static_cast<double>(local.x) - shiftToLocalSecsE_));
+    position->setLon(kh::foldLongitudeSeconds(static_cast<double>(local.x) - shiftToLocalSecsE_));
     position->setLat(static_cast<double>(local.y) - shiftToLocalSecsN_);
     position->setPanelForLocal(kZQPanelForLocalWGS84);
   } else {
@@ -196,7 +136,7 @@ bool ZQChart::canPlotObject(const kh::Object* object, int panelIndex) const {
   if (!panel) return false;
   const auto* finder = dynamic_cast<const ZQKHFinder*>(object);
   if (finder == nullptr) return false;
-  if (finder->isWGS84()) return panelShiftKnown(*panel);
+  if (finder->isWGS84()) return panel->shiftKnown();
   return finder->panelForLocal() == panelIndex;
 }
 
@@ -204,17 +144,18 @@ kh::Point ZQChart::xyPointForLonLat(kh::Point lonLat, const ZQARCSPanel* panel, 
                                     int panelForLocal, int resolution) const {
   if (panel == nullptr) return kOffPanelPoint;
   if (panelForLocal == kZQPanelForLocalWGS84) {
-    if (panelHasBuiltInShifts(*panel))
-      return convert(*panel, lonLat, kZQConvertWGS84ToPixel, resolution);
+    if (panel->hasBuiltInShifts())
+      return panel->convertPoint(lonLat, kZQConvertWGS84ToPixel, resolution);
     // The panel's own shift, known or not: an unknown one ("9999999") throws
     // the point far off every panel.
-    const double x = foldLongitude(lonLat.x + kSecondsPerMinute * panelShiftMinsE(*panel));
-    const double y = lonLat.y + kSecondsPerMinute * panelShiftMinsN(*panel);
-    return convert(*panel, kh::Point{static_cast<float>(x), static_cast<float>(y)},
-                   kZQConvertLocalToPixel, resolution);
+    const double x = kh::foldLongitudeSeconds(
+        lonLat.x + kSecondsPerMinute * kh::lenientDouble(panel->shiftToLocalMinsE()));
+    const double y = lonLat.y + kSecondsPerMinute * kh::lenientDouble(panel->shiftToLocalMinsN());
+    return panel->convertPoint(kh::Point{static_cast<float>(x), static_cast<float>(y)},
+                               kZQConvertLocalToPixel, resolution);
   }
   if (panelForLocal == panelIndex || panelForLocal == kZQPanelForLocalChartDatum)
-    return convert(*panel, lonLat, kZQConvertLocalToPixel, resolution);
+    return panel->convertPoint(lonLat, kZQConvertLocalToPixel, resolution);
   return kOffPanelPoint;
 }
 
@@ -246,12 +187,14 @@ std::shared_ptr<kh::BezierPath> ZQChart::rangeCircleBezierForRadius(double radiu
   if (panelIndex < 0 || panelIndex >= static_cast<int>(panels().size())) return nullptr;
   const std::shared_ptr<ZQARCSPanel>& panel = panels()[static_cast<std::size_t>(panelIndex)];
   if (!panel) return nullptr;
-  return panelCircle(*panel, radiusNM, lonLat, resolution);
+  auto circle = panel->bezierForRadius(radiusNM, lonLat, resolution);
+  return circle ? std::make_shared<kh::BezierPath>(std::move(*circle)) : nullptr;
 }
 
 bool ZQChart::pointLiesInAnyPanelBorderHR_(kh::Point point) const {
   for (const auto& panel : panels()) {
-    if (panel && panelBorderHRContains(*panel, point)) return true;
+    if (panel && panel->panelBorderHR() && panel->panelBorderHR()->containsPoint(point))
+      return true;
   }
   return false;
 }

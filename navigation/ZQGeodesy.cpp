@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 
+#include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Numbers.hpp"
 
@@ -135,3 +136,13 @@ void ZQComputeAccelerations(const std::vector<std::shared_ptr<ZQPosition>>& list
   }
   if (maxOut != nullptr) *maxOut = largest;
 }
+
+namespace kh {
+
+double foldLongitudeSeconds(double lon) {
+  if (lon > kZQMaxLongitudeSeconds) return lon - kZQFullCircleSeconds;
+  if (lon < -kZQMaxLongitudeSeconds) return lon + kZQFullCircleSeconds;
+  return lon;
+}
+
+}  // namespace kh

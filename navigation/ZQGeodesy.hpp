@@ -69,3 +69,12 @@ std::string ZQDistanceString(double distanceNM);
 /// it gets 0 and is passed over, so repeated times give no infinite values.
 void ZQComputeAccelerations(const std::vector<std::shared_ptr<ZQPosition>>& positions,
                             double* maxOut = nullptr);
+
+namespace kh {
+
+/// A longitude in seconds of arc moved one turn back into range: above 180
+/// degrees east less 360 degrees, below 180 degrees west plus 360 degrees;
+/// 180 degrees east and west themselves stay as they are.
+double foldLongitudeSeconds(double lon);
+
+}  // namespace kh

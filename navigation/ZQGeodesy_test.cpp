@@ -118,6 +118,16 @@ TEST(Geodesy, AnglesFoldOneStep) {
   EXPECT_DOUBLE_EQ(ZQAngleDifference(10, 350), 20);
 }
 
+// Shifts and datum corrections carry a longitude past 180 degrees by at most
+// a little; it comes back by one turn.
+TEST(Geodesy, LongitudesFoldOneTurn) {
+  EXPECT_DOUBLE_EQ(kh::foldLongitudeSeconds(648000 + 30), -648000 + 30);
+  EXPECT_DOUBLE_EQ(kh::foldLongitudeSeconds(-648000 - 30), 648000 - 30);
+  EXPECT_DOUBLE_EQ(kh::foldLongitudeSeconds(648000), 648000);
+  EXPECT_DOUBLE_EQ(kh::foldLongitudeSeconds(-648000), -648000);
+  EXPECT_DOUBLE_EQ(kh::foldLongitudeSeconds(-4320), -4320);
+}
+
 TEST(Geodesy, TackingSecondsToGo) {
   const double plain = 10.0 * 3600.0 / 5.0;
   EXPECT_NEAR(ZQTackingSecondsToGo(10, 5, 0, 90), plain, 1e-9);

@@ -8,6 +8,7 @@
 
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
+#include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQMagneticModel.hpp"
 #include "navigation/ZQRangeCircle.hpp"
 #include "platform/ArchiveClassRegistry.hpp"
@@ -151,12 +152,7 @@ double ZQPosition::computedMagVariation() const {
 
 void ZQPosition::shiftBySecondsNorth(double north, double east, int newPanelForLocal) {
   setLat(std::clamp(lat_ + north, -kZQMaxLatitudeSeconds, kZQMaxLatitudeSeconds));
-  double lon = lon_ + east;
-  if (lon > kZQMaxLongitudeSeconds)
-    lon -= kZQFullCircleSeconds;
-  else if (lon < -kZQMaxLongitudeSeconds)
-    lon += kZQFullCircleSeconds;
-  setLon(lon);
+  setLon(kh::foldLongitudeSeconds(lon_ + east));
   panelForLocal_ = newPanelForLocal;
 }
 
