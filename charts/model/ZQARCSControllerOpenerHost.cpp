@@ -2,8 +2,8 @@
 #include "charts/model/ZQARCSControllerOpenerHost.hpp"
 
 #include "charts/model/PortolanConstants.hpp"
-#include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
 #include "charts/model/ZQARCSStatusTextTransformer.hpp"
@@ -25,11 +25,8 @@ class AgreementOverController final : public ZQChartAgreement {
 
 }  // namespace
 
-ZQARCSControllerOpenerHost::ZQARCSControllerOpenerHost(ZQARCSController& controller,
-                                                       kh::AlertPresenter* alerts)
-    : controller_(controller),
-      alerts_(alerts),
-      codes_(std::make_unique<kh::ValueChartCodeLookup>(codeTables_)) {}
+ZQARCSControllerOpenerHost::ZQARCSControllerOpenerHost(ZQARCSController& controller)
+    : controller_(controller), codes_(std::make_unique<kh::ValueChartCodeLookup>(codeTables_)) {}
 
 ZQARCSControllerOpenerHost::~ZQARCSControllerOpenerHost() = default;
 
@@ -75,8 +72,7 @@ bool ZQARCSControllerOpenerHost::createChartCodeDictionary() {
 }
 
 void ZQARCSControllerOpenerHost::displayReason(int reason, std::string_view chartNumber) {
-  kh::AlertPresenter& alerts = alerts_ ? *alerts_ : kh::defaultAlertPresenter();
-  alerts.runModal(kh::alertForNotOpeningChart(reason, chartNumber));
+  controller_.displayReason(reason, chartNumber);
 }
 
 namespace kh {

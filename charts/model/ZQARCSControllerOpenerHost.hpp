@@ -1,8 +1,7 @@
 // ZQARCSControllerOpenerHost.hpp: the chart opener's way to the program's
 // chart database: the chart-database controller for the entries, statuses,
-// code tables and files; the publisher's terms
-// controller for the terms; and the alert "Could not open chart %@" for the
-// reasons.
+// code tables, files and the alert "Could not open chart %@" for the
+// reasons; the publisher's terms controller for the terms.
 //
 // Example:
 //   auto opener = kh::makeSharedChartOpener(std::make_unique<ZQARCSChartOpenerWindow>());
@@ -22,9 +21,7 @@ class ZQARCSChartCodes;
 class ZQARCSController;
 class ZQARCSControllerOpenerHost final : public ZQChartOpenerHost {
  public:
-  /// A null presenter means the default one.
-  explicit ZQARCSControllerOpenerHost(ZQARCSController& controller,
-                                      kh::AlertPresenter* alerts = nullptr);
+  explicit ZQARCSControllerOpenerHost(ZQARCSController& controller);
   ~ZQARCSControllerOpenerHost() override;
 
   std::shared_ptr<ZQARCSChart> chartForChartNumber(std::string_view number,
@@ -38,20 +35,20 @@ class ZQARCSControllerOpenerHost final : public ZQChartOpenerHost {
   kh::UserDefaults& defaults() override;
   bool hasChartCodes() const override;
   bool createChartCodeDictionary() override;
-  /// A modal alert titled "Could not open chart %@" (the number) whose
-  /// message is the status text of the reason, with one default button.
+  /// The controller's displayReason.
   void displayReason(int reason, std::string_view chartNumber) override;
 
  private:
   ZQARCSController& controller_;
-  kh::AlertPresenter* alerts_;
   kh::Value codeTables_;  // what codes_ looks in
   std::unique_ptr<kh::ValueChartCodeLookup> codes_;
 };
 
 namespace kh {
 
-/// The alert of a reason for not opening a chart.
+/// The alert of a reason for not opening a chart: titled "Could not open
+/// chart %@" (the number), the status text of the reason as its message, one
+/// default button. The controller's displayReason shows it.
 Alert alertForNotOpeningChart(int reason, std::string_view chartNumber);
 
 /// An opener over the shared controller, asking the terms

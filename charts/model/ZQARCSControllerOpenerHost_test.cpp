@@ -87,7 +87,7 @@ class OpenerOverDatabaseTest : public kh::testing_support::ChartDatabaseTest {
   }
 
   kh::ScriptedAlertPresenter::Installed installed{alerts};
-  ZQARCSControllerOpenerHost host{controller, alerts.get()};
+  ZQARCSControllerOpenerHost host{controller};
   ZQARCSChartOpener opener{
       host, nullptr, [] {
         struct Accept : ZQChartAgreement {
