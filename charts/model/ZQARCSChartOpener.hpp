@@ -48,12 +48,8 @@
 #include "charts/model/ZQSquareInfo.hpp"
 
 class ZQARCSChart;
-class ZQChartCodeLookup;
 class ZQHCRFChartService;
 class ZQHCRFPublisher;
-namespace kh {
-class UserDefaults;
-}
 
 class ZQARCSChartOpener {
  public:
