@@ -322,24 +322,29 @@ void ZQARCSChartDatabase::readChartServicesStatus() {
   statusFilesRead_ = true;
 }
 
-void ZQARCSChartDatabase::saveChartServicesStatus() {
+std::vector<std::filesystem::path> ZQARCSChartDatabase::saveChartServicesStatus() {
+  std::vector<std::filesystem::path> failed;
   if (!statusFilesRead_) {
     // Flags never read in this run would overwrite the user's with the defaults.
     kh::log("Service status files not saved: they were not read in this run");
-    return;
+    return failed;
   }
   for (const auto& service : controller_.chartServices()) {
     if (unreadableStatus_.count(service.get())) continue;
     auto folder = service->folderPathHD();
     if (!folder || !isFolder(*folder)) continue;
     auto bytes = kh::KeyedArchiver::archivedDataWithRootObject(service);
-    if (!bytes || !kh::writeFileAtomically(*folder / std::string(ZQDChartServiceStatus), *bytes))
+    const std::filesystem::path file = *folder / std::string(ZQDChartServiceStatus);
+    if (!bytes || !kh::writeFileAtomically(file, *bytes)) {
       kh::log("Service status file writing failed for chart service: " + service->shortName());
+      failed.push_back(file);
+    }
   }
+  return failed;
 }
 
-void ZQARCSChartDatabase::cleanUp() {
-  saveChartServicesStatus();
+std::vector<std::filesystem::path> ZQARCSChartDatabase::cleanUp() {
+  return saveChartServicesStatus();
 }
 
 // --- Locating the database folders ----------------------------------------------

@@ -78,9 +78,10 @@ class ZQARCSChartDatabase : public kh::Object {
   /// false when a stub file could not be written.
   bool saveInstalledCharts();
   void readChartServicesStatus();
-  void saveChartServicesStatus();
-  /// Saves the service status files (at quit and sleep).
-  void cleanUp();
+  /// The status files that could not be written (each logged).
+  std::vector<std::filesystem::path> saveChartServicesStatus();
+  /// Saves the service status files (at quit and sleep); those that failed.
+  std::vector<std::filesystem::path> cleanUp();
   /// False when the user chose "Quit".
   bool locatePublisherFolders();
   void updatePre16FolderHierarchyForPublisher(ZQHCRFPublisher& publisher);

@@ -78,11 +78,11 @@ bool ZQARCSController::saveInstalledCharts() {
 void ZQARCSController::readChartServicesStatus() {
   ZQARCSChartDatabase::shared().readChartServicesStatus();
 }
-void ZQARCSController::saveChartServicesStatus() {
-  ZQARCSChartDatabase::shared().saveChartServicesStatus();
+std::vector<std::filesystem::path> ZQARCSController::saveChartServicesStatus() {
+  return ZQARCSChartDatabase::shared().saveChartServicesStatus();
 }
-void ZQARCSController::cleanUp() {
-  ZQARCSChartDatabase::shared().cleanUp();
+std::vector<std::filesystem::path> ZQARCSController::cleanUp() {
+  return ZQARCSChartDatabase::shared().cleanUp();
 }
 bool ZQARCSController::locatePublisherFolders() {
   return ZQARCSChartDatabase::shared().locatePublisherFolders();

@@ -61,9 +61,10 @@ class ZQARCSController : public kh::Object, public ZQChartDataHost {
   /// false when a stub file could not be written.
   bool saveInstalledCharts();
   void readChartServicesStatus();
-  void saveChartServicesStatus();
-  /// Saves the service status files (at quit and at sleep).
-  void cleanUp();
+  /// The status files that could not be written (each logged).
+  std::vector<std::filesystem::path> saveChartServicesStatus();
+  /// Saves the service status files (at quit and at sleep); those that failed.
+  std::vector<std::filesystem::path> cleanUp();
   /// False when the user chose to quit.
   bool locatePublisherFolders();
   void updatePre16FolderHierarchyForPublisher(ZQHCRFPublisher& publisher);

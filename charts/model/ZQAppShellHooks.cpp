@@ -15,15 +15,18 @@ std::filesystem::path applicationSupportFolder() {
   return std::filesystem::path(home ? home : "") / ".local" / "share" / "Keelhaven";
 }
 
-void registerChartDatabaseFolderDefaults(UserDefaults& defaults,
-                                         const std::filesystem::path& folder) {
+Dictionary chartDatabaseFolderDefaults(const std::filesystem::path& folder) {
   auto in = [&](std::string_view base) {
     return Value((folder / (std::string(base) + "." + std::string(ZQDkcdb))).string());
   };
-  defaults.registerDefaults(
-      {{std::string(ZQDpathToARCSChartsFolder), in("ARCSCharts")},
-       {std::string(ZQDpathToSeafarerRNCChartsFolder), in("SeafarerRNCCharts")},
-       {std::string(ZQDpathToNZMarinerChartsFolder), in("NZMarinerCharts")}});
+  return {{std::string(ZQDpathToARCSChartsFolder), in("ARCSCharts")},
+          {std::string(ZQDpathToSeafarerRNCChartsFolder), in("SeafarerRNCCharts")},
+          {std::string(ZQDpathToNZMarinerChartsFolder), in("NZMarinerCharts")}};
+}
+
+void registerChartDatabaseFolderDefaults(UserDefaults& defaults,
+                                         const std::filesystem::path& folder) {
+  defaults.registerDefaults(chartDatabaseFolderDefaults(folder));
 }
 
 }  // namespace kh

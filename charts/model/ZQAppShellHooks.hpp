@@ -17,9 +17,12 @@ namespace kh {
 /// $XDG_DATA_HOME/Keelhaven, or ~/.local/share/Keelhaven without it.
 std::filesystem::path applicationSupportFolder();
 
-/// Registers pathToARCSChartsFolder, pathToSeafarerRNCChartsFolder and
+/// pathToARCSChartsFolder, pathToSeafarerRNCChartsFolder and
 /// pathToNZMarinerChartsFolder as ARCSCharts.kcdb, SeafarerRNCCharts.kcdb and
-/// NZMarinerCharts.kcdb in the folder.
+/// NZMarinerCharts.kcdb in the folder, for the application's one registration.
+Dictionary chartDatabaseFolderDefaults(const std::filesystem::path& folder);
+
+/// Registers chartDatabaseFolderDefaults(folder) on its own (tests of Portolan).
 void registerChartDatabaseFolderDefaults(UserDefaults& defaults,
                                          const std::filesystem::path& folder);
 
