@@ -5,6 +5,7 @@ kh_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libplist-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libasound2-dev dbus-daemon
   fonts-dejavu-core xvfb xauth locales
   python3-nmea2 libxml2-utils
 )
