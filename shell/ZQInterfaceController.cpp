@@ -703,15 +703,17 @@ void ZQInterfaceController::redrawRelatedChartsWindow() {
   if (!window) return;
   const kh::Size toggle = window->toggleSize();
   if (defaults().boolForKey(kh::keys::relatedChartsWindowOpen)) {
+    // The image matrix counts y downwards: its (0, 0) is the top-left corner
+    // where the toggle sits beside the filter and warning buttons.
     window->setToggleShowsOpen(true);
     window->setContentSizeOfWindow(window->contentSize());
-    window->setToggleOrigin({0, 0});
+    window->setToggleOrigin({0, window->contentSize().height - toggle.height});
     setRelatedChartsLocation();
   } else {
     const Anchors a = anchors();
     window->setToggleShowsOpen(false);
     window->setFrame({{a.right - toggle.width, a.bottom}, toggle}, true);
-    window->setToggleOrigin({0, window->contentSize().height - toggle.height});
+    window->setToggleOrigin({0, 0});  // the matrix's bottom-left corner: the whole window
   }
   window->redrawContent();
 }

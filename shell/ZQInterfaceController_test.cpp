@@ -731,9 +731,11 @@ TEST(InterfaceController, TheChartSideWindowsRideOnTheVisibleChart) {
   EXPECT_FALSE(h.defaults.boolForKey("smallChartWindowOpen"));
   EXPECT_FALSE(h.smallChart.showsOpen);
   EXPECT_EQ(h.smallChart.frame_, (kh::Rect{{1500 - 8, 915 - 8}, {8, 8}}));
+  EXPECT_EQ(h.relatedCharts.toggleOrigin, (kh::Point{0, 0}));
   c.toggleRelatedChartsOpen();
   EXPECT_TRUE(h.relatedCharts.showsOpen);
   EXPECT_EQ(h.relatedCharts.frame_, (kh::Rect{{1500 - 200, 15}, {200, 150}}));
+  EXPECT_EQ(h.relatedCharts.toggleOrigin, (kh::Point{0, 150 - 16}));  // top left
   c.toggleSmallChartOpen();
   EXPECT_EQ(h.smallChartView.magnification(), 1.0f);  // magnificationOfSmallChart
   EXPECT_EQ(h.smallChart.frame_, (kh::Rect{{1300, 915 - 150}, {200, 150}}));

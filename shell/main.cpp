@@ -1,11 +1,14 @@
-// main.cpp: the program's entry point. Starts the Qt application with the Qt
-// run-loop backend and the Qt alert presenter, shows the main window and
-// quits cleanly on Ctrl+Q or SIGTERM (status 0 either way). Once the window
-// is up it logs "Keelhaven started".
+// main.cpp: the program's entry point. The application delegate's class
+// initialiser runs first, before anything reads a setting; then the Qt
+// application with the Qt run-loop backend and alert presenter, the
+// controllers with their neighbours' working defaults, the main window, and
+// at the end of launch "AppFullyLaunched". Ctrl+Q, SIGTERM, SIGINT, SIGHUP and
+// the end of the session all take the one quit path (shell/QuitController.hpp),
+// which saves, syncs the settings and ends with status 0. Once the window is
+// up it logs "Keelhaven started".
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,38 +17,63 @@
 #include <csignal>
 #include <memory>
 
+#include "charts/model/ZQARCSController.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
 #include "platform/Log.hpp"
+#include "platform/UserDefaults.hpp"
 #include "platform/qt/QtAlertPresenter.hpp"
-#include "platform/qt/QtQuitAction.hpp"
 #include "platform/qt/QtRunLoopBackend.hpp"
+#include "shell/ChartDisplayHooks.hpp"
+#include "shell/ChartSelectorHooks.hpp"
+#include "shell/LiveLayerHooks.hpp"
+#include "shell/PlanningLayerHooks.hpp"
+#include "shell/PreferencesHooks.hpp"
+#include "shell/QuitController.hpp"
+#include "shell/ZQAppDelegate.hpp"
+#include "shell/ZQFolderChooser.hpp"
+#include "shell/ZQInterfaceController.hpp"
+#include "shell/ZQMainWindow.hpp"
+#include "shell/ZQMainWindowParts.hpp"
+#include "shell/ZQSoundPlayer.hpp"
 
 namespace {
 
-// SIGTERM is turned into a byte on a socket pair so that the quit runs on the
-// main thread inside the event loop, never inside the signal handler.
+// Termination signals become a byte on a socket pair (the signal's number),
+// so the quit runs on the main thread inside the event loop, never inside
+// the signal handler.
 int gSignalSockets[2] = {-1, -1};
 
-void onTerminationSignal(int) {
-  const char byte = 1;
+void onTerminationSignal(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] ssize_t written = ::write(gSignalSockets[0], &byte, 1);
 }
 
-bool installTerminationHandler(QApplication& app) {
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+bool installTerminationHandler(QApplication& app, kh::QuitController& quit) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalSockets) != 0) return false;
   auto* notifier = new QSocketNotifier(gSignalSockets[1], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-    notifier->setEnabled(false);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&quit] {
     char byte = 0;
-    [[maybe_unused]] ssize_t got = ::read(gSignalSockets[1], &byte, 1);
-    QApplication::exit(0);
+    if (::read(gSignalSockets[1], &byte, 1) == 1)
+      quit.requestQuit(kh::QuitReason::signal, signalName(byte));
   });
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+  bool installed = true;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
+  return installed;
 }
 
 // A first size of 1024 x 700 that fits the screen, centred on it (a window
@@ -66,6 +94,8 @@ void placeOnScreen(QMainWindow& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  ZQAppDelegate::initialize();
+
   QApplication app(argc, argv);
   const kh::BundleInfo& bundle = kh::mainBundleInfo();
   QApplication::setApplicationName(QString::fromStdString(bundle.name));
@@ -73,17 +103,71 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromStdString(bundle.version));
   QApplication::setOrganizationName(QString::fromStdString(bundle.name));
   QApplication::setOrganizationDomain(QStringLiteral("keelhaven.org"));
-  if (!installTerminationHandler(app)) kh::log("Could not install the SIGTERM handler.");
-
   kh::QtRunLoopBackend runLoopBackend;
+  kh::UserDefaults& defaults = kh::UserDefaults::standard();
+  auto alerts = std::make_shared<kh::QtAlertPresenter>();
+  kh::setDefaultAlertPresenter(alerts);
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Keelhaven"));
-  kh::addQuitAction(*window.menuBar()->addMenu(QStringLiteral("File")));
+  // The neighbours' working defaults, until their own parts replace them.
+  kh::DefaultPlanningLayerHooks planningLayer;
+  kh::DefaultLiveLayerHooks liveLayer;
+  kh::DefaultPreferencesHooks preferences;
+  kh::DefaultLayerViewHooks layerView;
+  kh::DefaultSmallChartViewHooks smallChartView;
+  std::function<void()> hideNavPanel;
+  kh::DefaultChartSelectorHooks chartSelector(defaults, *alerts, [&] {
+    if (hideNavPanel) hideNavPanel();
+  });
+  ZQSoundPlayer sounds([alerts] { alerts->beep(); });
+  ZQFolderChooser folderChooser;
+
+  std::unique_ptr<kh::QuitController> quit;
+  ZQInterfaceController::Connections connections;
+  connections.defaults = &defaults;
+  connections.planningLayer = &planningLayer;
+  connections.liveLayer = &liveLayer;
+  connections.preferences = &preferences;
+  connections.layerView = &layerView;
+  connections.smallChartView = &smallChartView;
+  connections.chartSelector = &chartSelector;
+  connections.folderChooser = &folderChooser;
+  connections.sounds = &sounds;
+  connections.quitWithoutSaving = [&] { quit->quitWithoutSaving(); };
+  ZQInterfaceController interfaceController(connections);
+
+  ZQMainWindow window(interfaceController, chartSelector, smallChartView,
+                      [&] { quit->requestQuit(kh::QuitReason::menu); });
+  hideNavPanel = [&] { window.navPanel().orderOut(); };
   placeOnScreen(window);
-  kh::setDefaultAlertPresenter(std::make_shared<kh::QtAlertPresenter>(&window));
+  alerts = std::make_shared<kh::QtAlertPresenter>(&window);
+  kh::setDefaultAlertPresenter(alerts);
+
+  ZQAppDelegate::Connections delegateConnections;
+  delegateConnections.liveLayerController = &liveLayer;
+  delegateConnections.planningLayerController = &planningLayer;
+  delegateConnections.interfaceController = &interfaceController;
+  delegateConnections.chartSelector = &chartSelector;
+  delegateConnections.saveGate = &interfaceController;
+  delegateConnections.cleanUpChartDatabase = [] {
+    return ZQARCSController::sharedARCSController().cleanUp();
+  };
+  delegateConnections.defaults = &defaults;
+  ZQAppDelegate delegate(delegateConnections);
+  quit = std::make_unique<kh::QuitController>(delegate, defaults, kh::defaultAlertPresenter(),
+                                              [](int status) { QCoreApplication::exit(status); });
+  if (!installTerminationHandler(app, *quit)) kh::log("Could not install the termination handler.");
+  // The end of the session asks the program to save its data; nobody can
+  // answer a question then.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [&](QSessionManager&) { quit->requestQuit(kh::QuitReason::logout, "logout"); });
+
+  interfaceController.awakeFromNib(window.windows());
   window.show();
-  QTimer::singleShot(0, &window, [] { kh::log("Keelhaven started"); });
+  kh::Object application;
+  QTimer::singleShot(0, &window, [&] {
+    delegate.applicationDidFinishLaunching(&application);
+    kh::log("Keelhaven started");
+  });
 
   const int status = QApplication::exec();
   kh::setDefaultAlertPresenter(nullptr);  // it points at the window
