@@ -12,15 +12,25 @@
 
 #include "platform/qt/QtQuitAction.hpp"
 #include "platform/qt/QtTestApplication.hpp"
+#include "testing/ChartTextFixtures.hpp"
+
+#include <csignal>
+#include <filesystem>
 
 namespace {
 
 constexpr int kTimeoutMs = 10000;
 
 // Starts the program on the offscreen platform and waits for its start line.
-bool startProgram(QProcess& program, QByteArray& errors) {
+// With a home folder, the program starts there as on a fresh account.
+bool startProgram(QProcess& program, QByteArray& errors, const QString& home = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!home.isEmpty()) {
+    environment.insert("HOME", home);
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CONFIG_HOME");
+  }
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(KH_PROGRAM_PATH), {});
   if (!program.waitForStarted(kTimeoutMs)) return false;
@@ -33,16 +43,28 @@ bool startProgram(QProcess& program, QByteArray& errors) {
   return true;
 }
 
-TEST(Shell, QuitsWithStatusZeroOnSIGTERM) {
+// A fresh home: the support folder is made at start, the passage-data folder
+// only when first used; each signal quits once through the saves, with status
+// 0, and the settings are written.
+TEST(Shell, AFreshStartMakesTheSupportFolderAndEverySignalQuitsWithStatusZero) {
   kh::qtTestApplication();
-  QProcess program;
-  QByteArray errors;
-  ASSERT_TRUE(startProgram(program, errors)) << errors.toStdString();
-  program.terminate();  // SIGTERM
-  ASSERT_TRUE(program.waitForFinished(kTimeoutMs));
-  errors += program.readAllStandardError();
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    kh::fixtures::TemporaryFolder home;
+    const QString homePath = QString::fromStdString(home.path().string());
+    QProcess program;
+    QByteArray errors;
+    ASSERT_TRUE(startProgram(program, errors, homePath)) << errors.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".local/share/Keelhaven"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".local/share/Keelhaven/PassageData"));
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(kTimeoutMs));
+    errors += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(errors.count("Quitting on "), 1) << errors.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(home.path() / ".config/Keelhaven/Defaults.plist"));
+  }
 }
 
 TEST(Shell, CtrlQEndsTheEventLoopWithStatusZero) {
