@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "live/LiveValueTransformers.hpp"
 #include "platform/ValueTransformer.hpp"
 #include "shell/ZQNavPanelTitleTransformer.hpp"
 
@@ -15,6 +16,7 @@ void registerShellValueTransformers() {
 std::size_t registerApplicationValueTransformers() {
   // One call per part that builds converters; a part added later adds its line.
   registerShellValueTransformers();
+  registerLiveValueTransformers();
   std::size_t registered = 0;
   for (const NamedValueTransformer& entry : kApplicationValueTransformers)
     if (ValueTransformer::valueTransformerForName(entry.name)) ++registered;

@@ -36,7 +36,17 @@ TEST(ApplicationValueTransformers, TheTableNamesTwentyTwoAndTheBuiltOnesAreRegis
   EXPECT_EQ(names.size(), 22u);
   EXPECT_EQ(kh::kApplicationValueTransformers[11].name, "ZQNavPanelTitleTransformer");
   const std::size_t registered = kh::registerApplicationValueTransformers();
-  EXPECT_GE(registered, 1u);
+  // The shell's and the live side's built so far.
+  std::size_t built = 0;
+  for (const kh::NamedValueTransformer& entry : kh::kApplicationValueTransformers) {
+    SCOPED_TRACE(std::string(entry.name));
+    const bool there = kh::ValueTransformer::valueTransformerForName(entry.name) != nullptr;
+    if (entry.builtBy == "live") {
+      EXPECT_TRUE(there);
+    }
+    built += there;
+  }
+  EXPECT_EQ(registered, built);
   EXPECT_TRUE(kh::ValueTransformer::valueTransformerForName("ZQNavPanelTitleTransformer"));
 }
 
