@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* kChildFolderVariable = "KH_ATOMIC_SAVES_CHILD_FOLDER";
+constexpr const char* kChildReadyVariable = "KH_ATOMIC_SAVES_READY_FD";  // the child says it saves
 constexpr int kEntries = 2000;  // enough that a write takes a while
 
 // Every entry of one save holds the same counter, so a file mixing two saves
@@ -48,6 +49,11 @@ TEST(AtomicSaves, ChildSavesInALoop) {
   if (!folder) GTEST_SKIP() << "started by KilledSavesLeaveEveryFileWhole";
   kh::UserDefaults defaults{std::filesystem::path(folder)};
   std::int64_t counter = defaults.integerForKey("saves");
+  if (const char* ready = std::getenv(kChildReadyVariable)) {
+    const int fd = std::atoi(ready);
+    [[maybe_unused]] ssize_t written = ::write(fd, "r", 1);
+    ::close(fd);
+  }
   for (;;) {
     ++counter;
     defaults.setInteger(counter, "saves");  // written at once, atomically
@@ -63,21 +69,30 @@ TEST(AtomicSaves, KilledSavesLeaveEveryFileWhole) {
     ASSERT_TRUE(kh::writePropertyListFile(folder.path() / "Routes.plist", passageFile(0)));
   }
   std::mt19937 random(20240516);
-  std::uniform_int_distribution<int> delayMs(2, 40);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
   std::int64_t lastDefaults = 0;
   std::int64_t lastPassage = 0;
   int progressed = 0;
   for (int kill = 0; kill < 50; ++kill) {
     SCOPED_TRACE(kill);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(ready[0]);
       ::setenv(kChildFolderVariable, folder.path().c_str(), 1);
+      ::setenv(kChildReadyVariable, std::to_string(ready[1]).c_str(), 1);
       ::execl("/proc/self/exe", "shell_tests", "--gtest_filter=AtomicSaves.ChildSavesInALoop",
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    ::close(ready[1]);
+    char byte = 0;
+    // The moment is random within the child's saving, however slowly it started.
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -63,6 +63,13 @@ std::string padded(double value, int decimals, std::size_t width) {
   return text;
 }
 
+// Failures are the writers' to report; this one only logs.
+void makePassageDataFolder(const std::string& path) {
+  std::string error;
+  if (!kh::makeFolders(path, &error))
+    kh::log("Could not create the passage data folder " + path + ": " + error);
+}
+
 bool isFolder(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_directory(path, error);
@@ -245,17 +252,13 @@ std::string ZQInterfaceController::passageDataFolder() {
   if (isFolder(inUse)) return inUse;
   if (inUse == standard || inUse.empty()) {
     // Recreated without a question; its parents too, should they have gone.
-    std::string error;
-    if (!kh::makeFolders(standard, &error))
-      kh::log("Could not create the passage data folder " + standard + ": " + error);
+    makePassageDataFolder(standard);
     return standard;
   }
   if (unattended_) {
     // Nobody can answer during the saves of sleep and quit: they go to the
     // default folder, and the user is told afterwards.
-    std::string error;
-    if (!kh::makeFolders(standard, &error))
-      kh::log("Could not create the passage data folder " + standard + ": " + error);
+    makePassageDataFolder(standard);
     const std::string notice = "Your passage data folder " + inUse +
                                " could not be found, so your data was saved in " + standard + ".";
     if (unattendedNotices_.empty() || unattendedNotices_.back() != notice)
@@ -285,9 +288,7 @@ std::string ZQInterfaceController::askForPassageDataFolder(const std::string& va
                                                  .informativeText = text,
                                                  .buttons = {"Find...", "Create new"}});
   if (answer == kh::kAlertSecondButtonReturn) {
-    std::string error;
-    if (!kh::makeFolders(standard, &error))
-      kh::log("Could not create the passage data folder " + standard + ": " + error);
+    makePassageDataFolder(standard);
     defaults().setObject(kh::Value(standard), kh::keys::pathToPassageDataFolder);
     return standard;
   }

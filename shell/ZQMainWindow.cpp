@@ -53,12 +53,6 @@ class ZQRelatedChartsMatrix final : public QWidget {
 constexpr kh::Size kOverviewBaseSize{200, 150};  // at the overview's magnification 1
 constexpr kh::Size kRelatedChartsMatrixSize{240, 90};
 
-QIcon toolbarImage(const char* name) {
-  if (auto path = kh::pathForResource(name, "png", "images"))
-    return QIcon(QString::fromStdString(path->string()));
-  return {};
-}
-
 }  // namespace
 
 ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller,
@@ -131,12 +125,12 @@ void ZQMainWindow::buildToolbar() {
   mainToolbar_->setObjectName(QStringLiteral("MainToolbarID"));
   mainToolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   mainToolbar_->setMovable(false);
-  chartManager_ = mainToolbar_->addAction(toolbarImage("Portfolio"), QStringLiteral("Chart Manager"));
+  chartManager_ = mainToolbar_->addAction(ZQBundleImage("Portfolio"), QStringLiteral("Chart Manager"));
   chartManager_->setToolTip(QStringLiteral("Show the Chart Manager window"));
   chartManager_->setObjectName(QStringLiteral("ShowChartPortfolioToolbarItemID"));
   QObject::connect(chartManager_, &QAction::triggered, this,
                    [this] { chartSelector_.showChartPortfolio(); });
-  openChart_ = mainToolbar_->addAction(toolbarImage("OpenChart"), QStringLiteral("Open Chart"));
+  openChart_ = mainToolbar_->addAction(ZQBundleImage("OpenChart"), QStringLiteral("Open Chart"));
   openChart_->setToolTip(QStringLiteral("Open a chart"));
   openChart_->setObjectName(QStringLiteral("OpenChartToolbarItemID"));
   QObject::connect(openChart_, &QAction::triggered, this, [this] { chartSelector_.openOpenPanel(); });

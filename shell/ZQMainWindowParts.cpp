@@ -24,15 +24,15 @@ namespace {
 
 constexpr int kAnimationMs = 150;  // a collapsing window's short move
 
-QIcon imageNamed(const char* name) {
+int rounded(float value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+QIcon ZQBundleImage(const char* name) {
   if (auto path = kh::pathForResource(name, "png", "images"))
     return QIcon(QString::fromStdString(path->string()));
   return {};
 }
-
-int rounded(float value) { return static_cast<int>(std::lround(value)); }
-
-}  // namespace
 
 // --- ZQOverlayPanel --------------------------------------------------------------------------
 
@@ -149,8 +149,8 @@ void ZQChartSidePanel::setToggleOrigin(kh::Point origin) {
 
 void ZQChartSidePanel::setToggleShowsOpen(bool open) {
   // The pressed image shows while the pointer is on the toggle.
-  QIcon icon = imageNamed(open ? "SmallYellowShrinking" : "SmallGreenExpanding");
-  icon.addPixmap(imageNamed(open ? "SmallYellowShrinkingMinus" : "SmallGreenExpandingPlus").pixmap(16),
+  QIcon icon = ZQBundleImage(open ? "SmallYellowShrinking" : "SmallGreenExpanding");
+  icon.addPixmap(ZQBundleImage(open ? "SmallYellowShrinkingMinus" : "SmallGreenExpandingPlus").pixmap(16),
                  QIcon::Active);
   toggle_ptr_->setIcon(icon);
   content_->setVisible(open);

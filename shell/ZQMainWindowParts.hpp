@@ -10,6 +10,7 @@
 // controller computes them; a hidden overlay (alpha 0) takes no clicks.
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -26,6 +27,9 @@ class QScrollArea;
 class QSlider;
 class QTabWidget;
 class QToolButton;
+
+/// A named image of the bundle (resources/images/<name>.png); empty if missing.
+QIcon ZQBundleImage(const char* name);
 
 /// A borderless overlay over the chart area, with its own alpha.
 class ZQOverlayPanel : public QWidget {
