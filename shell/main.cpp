@@ -17,13 +17,21 @@
 #include <csignal>
 #include <memory>
 
+#include "charts/model/ZQARCSChartDatabase.hpp"
 #include "charts/model/ZQARCSController.hpp"
+#include "charts/model/ZQHCRFAgreementController.hpp"
+#include "charts/model/ZQWaitPanelC.hpp"
+#include "charts/qt/QtDatabaseChooser.hpp"
+#include "charts/qt/ZQHCRFAgreementWindow.hpp"
+#include "charts/qt/ZQWaitPanelWindow.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
 #include "platform/Log.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/qt/QtAlertPresenter.hpp"
+#include "platform/qt/LogindWatcher.hpp"
 #include "platform/qt/QtRunLoopBackend.hpp"
+#include "platform/SleepNotifications.hpp"
 #include "shell/ChartDisplayHooks.hpp"
 #include "shell/ChartSelectorHooks.hpp"
 #include "shell/LiveLayerHooks.hpp"
@@ -142,6 +150,8 @@ int main(int argc, char* argv[]) {
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
 
+  // Sleep and wake from logind; its delay inhibitor is held from here on.
+  kh::LogindWatcher sleepWatcher;
   ZQAppDelegate::Connections delegateConnections;
   delegateConnections.liveLayerController = &liveLayer;
   delegateConnections.planningLayerController = &planningLayer;
@@ -152,14 +162,31 @@ int main(int argc, char* argv[]) {
     return ZQARCSController::sharedARCSController().cleanUp();
   };
   delegateConnections.defaults = &defaults;
+  delegateConnections.sleepDelay = &sleepWatcher;
   ZQAppDelegate delegate(delegateConnections);
   quit = std::make_unique<kh::QuitController>(delegate, defaults, kh::defaultAlertPresenter(),
                                               [](int status) { QCoreApplication::exit(status); });
   if (!installTerminationHandler(app, *quit)) kh::log("Could not install the termination handler.");
+  // Portolan's windows; its "Quit" is the program's quit. The chart opener's
+  // window is the chart selector's to make.
+  ZQWaitPanelC::setWindowFactory_([&window] { return std::make_unique<ZQWaitPanelWindow>(&window); });
+  ZQHCRFAgreementController::setWindowFactory_(
+      [&window] { return std::make_unique<ZQHCRFAgreementWindow>(&window); });
+  ZQARCSChartDatabase::shared().setDatabaseChooser_(std::make_shared<kh::QtDatabaseChooser>(&window));
+  ZQARCSChartDatabase::shared().setTerminateHandler_(
+      [&] { quit->requestQuit(kh::QuitReason::menu); });
   // The end of the session asks the program to save its data; nobody can
   // answer a question then.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                    [&](QSessionManager&) { quit->requestQuit(kh::QuitReason::logout, "logout"); });
+  // Power-off and reboot quit the same way; the power-off waits for the saves
+  // while the program runs (the hold ends with the process).
+  std::function<void()> powerOffHold;
+  kh::NotificationCenter::workspaceCenter().addObserver(
+      &sleepWatcher, kh::kWorkspaceWillPowerOffNotification, nullptr, [&](const kh::Notification&) {
+        powerOffHold = sleepWatcher.holdSleep();
+        quit->requestQuit(kh::QuitReason::logout, "power-off");
+      });
 
   interfaceController.awakeFromNib(window.windows());
   window.show();
