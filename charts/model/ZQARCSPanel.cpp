@@ -20,26 +20,6 @@ float narrow(double value) {
   return static_cast<float>(value);
 }
 
-// Sides of the polygon that stands for an oval: the outline strays from the
-// true ellipse by under 0.03 % of its radius.
-constexpr int kOvalSides = 128;
-
-void appendOval(kh::BezierPath& path, kh::Rect rect) {
-  const double cx = double(rect.origin.x) + rect.size.width / 2.0;
-  const double cy = double(rect.origin.y) + rect.size.height / 2.0;
-  const double rx = rect.size.width / 2.0;
-  const double ry = rect.size.height / 2.0;
-  for (int i = 0; i < kOvalSides; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / kOvalSides;
-    const kh::Point q{narrow(cx + rx * std::cos(a)), narrow(cy + ry * std::sin(a))};
-    if (i == 0)
-      path.moveTo(q);
-    else
-      path.lineTo(q);
-  }
-  path.closePath();
-}
-
 }  // namespace
 
 void ZQARCSPanel::setShiftToLocalMinsN(std::string value) {
@@ -113,8 +93,8 @@ std::optional<kh::BezierPath> ZQARCSPanel::bezierForRadius(double radiusNM, kh::
   const double dx = double(e.x) - c.x;
   const double dy = double(n.y) - c.y;
   kh::BezierPath path;
-  appendOval(path,
-             kh::Rect{{narrow(c.x - dx), narrow(c.y - dy)}, {narrow(2 * dx), narrow(2 * dy)}});
+  path.appendOvalInRect(
+      kh::Rect{{narrow(c.x - dx), narrow(c.y - dy)}, {narrow(2 * dx), narrow(2 * dy)}});
   return path;
 }
 
