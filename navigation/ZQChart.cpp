@@ -141,15 +141,16 @@ bool ZQChart::canPlotObject(const kh::Object* object, int panelIndex) const {
 }
 
 kh::Point ZQChart::xyPointForLonLat(kh::Point lonLat, const ZQARCSPanel* panel, int panelIndex,
-                                    int panelForLocal, int resolution) const {
+                                    int panelForLocal, int resolution, bool fold) const {
   if (panel == nullptr) return kOffPanelPoint;
   if (panelForLocal == kZQPanelForLocalWGS84) {
     if (panel->hasBuiltInShifts())
       return panel->convertPoint(lonLat, kZQConvertWGS84ToPixel, resolution);
     // The panel's own shift, known or not: an unknown one ("9999999") throws
     // the point far off every panel.
-    const double x = kh::foldLongitudeSeconds(
-        lonLat.x + kSecondsPerMinute * kh::lenientDouble(panel->shiftToLocalMinsE()));
+    const double shifted =
+        lonLat.x + kSecondsPerMinute * kh::lenientDouble(panel->shiftToLocalMinsE());
+    const double x = fold ? kh::foldLongitudeSeconds(shifted) : shifted;
     const double y = lonLat.y + kSecondsPerMinute * kh::lenientDouble(panel->shiftToLocalMinsN());
     return panel->convertPoint(kh::Point{static_cast<float>(x), static_cast<float>(y)},
                                kZQConvertLocalToPixel, resolution);

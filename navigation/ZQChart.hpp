@@ -60,9 +60,12 @@ class ZQChart : public ZQARCSChart {
   /// that panel's datum.
   bool canPlotObject(const kh::Object* object, int panelIndex) const;
   /// The pixel point of a lon/lat point with datum panelForLocal on panel
-  /// (index panelIndex) at the resolution (1 low, 2 high).
+  /// (index panelIndex) at the resolution (1 low, 2 high). A WGS84 longitude
+  /// pushed past 180 degrees by the panel's shift is folded back, unless
+  /// foldLongitude is NO: a point carried round the meridian on purpose (the
+  /// layer view's lines across 180 degrees) keeps its longitude.
   kh::Point xyPointForLonLat(kh::Point lonLat, const ZQARCSPanel* panel, int panelIndex,
-                             int panelForLocal, int resolution) const;
+                             int panelForLocal, int resolution, bool foldLongitude = true) const;
   /// One high-resolution screen point per panel while a chart is open;
   /// otherwise the position is left as it was.
   void createScreenPointsForPosition(ZQPosition* position) const;

@@ -142,7 +142,16 @@ class ZQTrack : public ZQKHFinder {
 
   // --- Accessors ---------------------------------------------------------------------
   const ZQPath::BezierList& bezierGapsHR() const { return bezierGapsHR_; }
-  void setBezierGapsHR(ZQPath::BezierList value) { bezierGapsHR_ = std::move(value); }
+  /// Also drops the built mark: the caches were dropped or are being rebuilt.
+  void setBezierGapsHR(ZQPath::BezierList value) {
+    bezierGapsHR_ = std::move(value);
+    bezierCachesBuilt_ = false;
+  }
+  /// YES after the layer view built every segment's and the gap cache for
+  /// the open chart, until the gap cache is set again (a single-segment
+  /// track has no gap cache, so its emptiness can't tell).
+  bool bezierCachesBuilt() const { return bezierCachesBuilt_; }
+  void setBezierCachesBuilt(bool value) { bezierCachesBuilt_ = value; }
   const std::string& chartNumberForLocal() const { return chartNumberForLocal_; }
   void setChartNumberForLocal(std::string value) { chartNumberForLocal_ = std::move(value); }
 
@@ -156,5 +165,6 @@ class ZQTrack : public ZQKHFinder {
 
   SegmentList segments_;
   ZQPath::BezierList bezierGapsHR_;
+  bool bezierCachesBuilt_ = false;
   std::string chartNumberForLocal_;
 };
