@@ -1,0 +1,4 @@
+// ZQRedrawSink.cpp: the interface's destructor.
+#include "display/ZQRedrawSink.hpp"
+
+ZQRedrawSink::~ZQRedrawSink() = default;
