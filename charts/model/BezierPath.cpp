@@ -172,9 +172,7 @@ Rect BezierPath::bounds() const {
 
 Rect BezierPath::paddedBounds() const {
   constexpr float kPadding = 5.0f;  // points on each side, as the chart display marks redraws
-  Rect r = bounds();
-  return Rect{{r.origin.x - kPadding, r.origin.y - kPadding},
-              {r.size.width + 2 * kPadding, r.size.height + 2 * kPadding}};
+  return bounds().insetBy(-kPadding, -kPadding);
 }
 
 }  // namespace kh

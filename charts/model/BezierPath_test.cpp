@@ -1,6 +1,8 @@
 // Tests of the path's shapes the layer view's caches are made of: ovals
 // (bounds, containment, moving), relative lines, appended paths, and the
-// rendering a drawing layer keeps, which any change of geometry drops.
+// rendering a drawing layer keeps, which any change of geometry drops; the
+// padded bounds that redraws are marked with, and non-zero winding
+// containment.
 #include "charts/model/BezierPath.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,42 @@ TEST(BezierPath, RenderingIsDroppedByGeometryAndKeptByTheStroke) {
   path.setRendering(rendering);
   path.appendOvalInRect({{0, 0}, {1, 1}});
   EXPECT_EQ(path.rendering(), nullptr);
+}
+
+TEST(BezierPath, PaddedBoundsGrowTheBoundsByFiveOnEachSide) {
+  BezierPath path;
+  path.moveTo({10, 20});
+  path.lineTo({40, 25});
+  path.lineTo({30, 60});
+  EXPECT_EQ(path.bounds(), (Rect{{10, 20}, {30, 40}}));
+  EXPECT_EQ(path.paddedBounds(), (Rect{{5, 15}, {40, 50}}));
+  // A single point (a waypoint's marker centre) still marks a 10 x 10 square.
+  BezierPath point;
+  point.moveTo({7, 8});
+  EXPECT_EQ(point.paddedBounds(), (Rect{{2, 3}, {10, 10}}));
+  // No points: the zero rectangle, padded.
+  EXPECT_EQ(BezierPath().paddedBounds(), (Rect{{-5, -5}, {10, 10}}));
+}
+
+TEST(BezierPath, ContainmentFollowsTheNonZeroWindingRule) {
+  // Two squares, the inner one wound the same way: its inside stays inside
+  // (an even-odd rule would make it a hole).
+  BezierPath same;
+  same.appendRect({{0, 0}, {100, 100}});
+  same.appendRect({{25, 25}, {50, 50}});
+  EXPECT_TRUE(same.containsPoint({50, 50}));
+  EXPECT_TRUE(same.containsPoint({10, 10}));
+  EXPECT_FALSE(same.containsPoint({150, 50}));
+  // Wound the other way, the inner square is a hole.
+  BezierPath hole;
+  hole.appendRect({{0, 0}, {100, 100}});
+  hole.moveTo({25, 25});
+  hole.lineTo({25, 75});
+  hole.lineTo({75, 75});
+  hole.lineTo({75, 25});
+  hole.closePath();
+  EXPECT_FALSE(hole.containsPoint({50, 50}));
+  EXPECT_TRUE(hole.containsPoint({10, 10}));
 }
 
 }  // namespace
