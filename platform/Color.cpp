@@ -14,4 +14,10 @@ Color Color::clamped() const {
   return Color{clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha)};
 }
 
+Color Color::shadowWithLevel(double level) const {
+  const double f = clamp01(level);
+  const auto towardsBlack = [f](double component) { return component * (1.0 - f); };
+  return Color{towardsBlack(red), towardsBlack(green), towardsBlack(blue), alpha * (1.0 - f) + f};
+}
+
 }  // namespace kh

@@ -20,6 +20,11 @@ struct Color {
 
   /// Each component limited to 0..1 (NaN becomes 0).
   Color clamped() const;
+  /// The colour shaded towards opaque black: level 0 gives it back, 1 gives
+  /// black, 0.2 a fifth of the way (each component, alpha included, is
+  /// blended as the original platform blends with its shadow colour). The
+  /// level is limited to 0..1; NaN counts as 0.
+  Color shadowWithLevel(double level) const;
 
   friend bool operator==(const Color&, const Color&) = default;
 };
