@@ -1,0 +1,172 @@
+// QtPainter.cpp: y-up view drawing over QPainter.
+#include "platform/qt/QtPainter.hpp"
+
+#include <QFont>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kh {
+
+QColor qColor(const Color& colour) {
+  const Color c = colour.clamped();
+  return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+QtPainter::QtPainter(QPainter& painter, const ScrollGeometry& geometry)
+    : painter_(painter), geometry_(geometry) {
+  painter_.save();
+  const double m = geometry_.magnification();
+  // device = (x * m - scrollX, (H - y) * m - scrollY)
+  transform_ = QTransform(m, 0, 0, -m, -double(geometry_.scrollX()),
+                          double(geometry_.documentSize().height) * m - geometry_.scrollY());
+  painter_.setTransform(transform_);
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+QtPainter::~QtPainter() {
+  while (saved_ > 0) restore();
+  painter_.restore();
+}
+
+ScrollGeometry QtPainter::viewGeometry(Size size, double scale) {
+  ScrollGeometry g;
+  g.setDocumentSize(size);
+  g.setViewportSize(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
+  g.zoomAbout({0, size.height}, scale);
+  g.setScrollOffset(0, 0);
+  return g;
+}
+
+QTransform QtPainter::viewTransform() const {
+  return transform_;
+}
+
+void QtPainter::save() {
+  painter_.save();
+  ++saved_;
+}
+
+void QtPainter::restore() {
+  if (saved_ == 0) return;
+  painter_.restore();
+  --saved_;
+}
+
+void QtPainter::setAntialiasing(bool on) {
+  painter_.setRenderHint(QPainter::Antialiasing, on);
+}
+
+void QtPainter::setCompositing(Compositing compositing) {
+  painter_.setCompositionMode(compositing == Compositing::copy
+                                  ? QPainter::CompositionMode_Source
+                                  : QPainter::CompositionMode_SourceOver);
+}
+
+void QtPainter::setOpacity(double opacity) {
+  painter_.setOpacity(std::clamp(opacity, 0.0, 1.0));
+}
+
+void QtPainter::clipToRect(Rect rect) {
+  painter_.setClipRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height),
+                       Qt::IntersectClip);
+}
+
+void QtPainter::fillRect(Rect rect, const Color& colour) {
+  if (rect.isEmpty()) return;
+  painter_.fillRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height),
+                    qColor(colour));
+}
+
+void QtPainter::fillPath(const QPainterPath& path, const Color& colour) {
+  QPainterPath winding = path;
+  winding.setFillRule(Qt::WindingFill);
+  painter_.fillPath(winding, qColor(colour));
+}
+
+QPen QtPainter::penFor(const StrokeStyle& style) const {
+  QPen pen(qColor(style.colour));
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setMiterLimit(10.0);  // the original platform's default miter limit
+  const bool thinnest = !(style.width > 0);
+  // A zero width is the thinnest line the device draws: one cosmetic pixel,
+  // whose dashes are then measured in device pixels.
+  const double width = thinnest ? 1.0 : style.width;
+  pen.setCosmetic(thinnest);
+  pen.setWidthF(width);
+  if (!style.dash.empty()) {
+    // Qt measures dashes and their offset in pen widths.
+    const double unit = thinnest ? 1.0 / geometry_.magnification() : width;
+    QList<qreal> pattern;
+    for (double d : style.dash) pattern.append(std::max(d, 0.0) / unit);
+    if (pattern.size() % 2 == 1) pattern.append(pattern.back());  // Qt needs on-off pairs
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(style.phase / unit);
+  }
+  return pen;
+}
+
+void QtPainter::strokePath(const QPainterPath& path, const StrokeStyle& style) {
+  painter_.strokePath(path, penFor(style));
+}
+
+void QtPainter::strokeRect(Rect rect, const StrokeStyle& style) {
+  QPainterPath path;
+  path.addRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height));
+  strokePath(path, style);
+}
+
+void QtPainter::drawImage(Rect rect, const QImage& image) {
+  const Rect device = geometry_.deviceRectForDocumentRect(rect);
+  if (device.isEmpty() || image.isNull()) return;
+  const QTransform view = painter_.transform();
+  painter_.resetTransform();
+  painter_.drawImage(QRect(int(device.minX()), int(device.minY()), int(device.size.width),
+                           int(device.size.height)),
+                     image);
+  painter_.setTransform(view);
+}
+
+void QtPainter::drawImageCentredAt(Point centre, const QImage& image, double scale) {
+  if (image.isNull() || !(scale > 0)) return;
+  const Point c = geometry_.documentToDevice(centre);
+  const QTransform view = painter_.transform();
+  painter_.resetTransform();
+  const QSizeF size(image.width() * scale, image.height() * scale);
+  painter_.drawImage(QRectF(QPointF(c.x - size.width() / 2, c.y - size.height() / 2), size), image);
+  painter_.setTransform(view);
+}
+
+void QtPainter::drawText(Point baselineStart, const QString& text, const QFont& font,
+                         const Color& colour) {
+  const Point p = geometry_.documentToDevice(baselineStart);
+  const QTransform view = painter_.transform();
+  painter_.resetTransform();
+  painter_.setFont(font);
+  painter_.setPen(qColor(colour));
+  painter_.drawText(QPointF(p.x, p.y), text);
+  painter_.setTransform(view);
+}
+
+QImage QtPainter::plusDarker(const QImage& image, const Color& colour) {
+  const Color s = colour.clamped();
+  // Each destination channel loses what the source lacks of full intensity.
+  const int lossR = int(std::lround((1.0 - s.red) * 255.0 * s.alpha));
+  const int lossG = int(std::lround((1.0 - s.green) * 255.0 * s.alpha));
+  const int lossB = int(std::lround((1.0 - s.blue) * 255.0 * s.alpha));
+  QImage out = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb d = row[x];
+      row[x] = qRgb(std::max(0, qRed(d) - lossR), std::max(0, qGreen(d) - lossG),
+                    std::max(0, qBlue(d) - lossB));
+    }
+  }
+  return out;
+}
+
+}  // namespace kh
