@@ -1,1 +1,0 @@
-// DisplayPlaceholder.cpp: chart display and chart selection, not built yet.

@@ -1,0 +1,51 @@
+// ZQLiveLayerInterface.cpp: the live layer's default: the watched range
+// circles and a fix made by clicking.
+#include "display/ZQLiveLayerInterface.hpp"
+
+#include <algorithm>
+
+#include "display/ZQChartView.hpp"
+#include "display/ZQLayerViewInterface.hpp"
+#include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQChart.hpp"
+#include "navigation/ZQPosition.hpp"
+#include "navigation/ZQRangeCircle.hpp"
+#include "platform/Log.hpp"
+
+ZQLiveLayerInterface::~ZQLiveLayerInterface() = default;
+
+ZQDefaultLiveLayer::ZQDefaultLiveLayer(ZQChartView& chartView, kh::AlertPresenter* alerts)
+    : chartView_(chartView), alerts_(alerts) {}
+
+ZQDefaultLiveLayer::~ZQDefaultLiveLayer() = default;
+
+kh::AlertPresenter& ZQDefaultLiveLayer::alerts() const {
+  return alerts_ ? *alerts_ : kh::defaultAlertPresenter();
+}
+
+void ZQDefaultLiveLayer::addRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) {
+  if (!circle) return;
+  if (std::find(rangeCircles_.begin(), rangeCircles_.end(), circle) == rangeCircles_.end())
+    rangeCircles_.push_back(circle);
+}
+
+void ZQDefaultLiveLayer::removeRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) {
+  std::erase(rangeCircles_, circle);
+}
+
+void ZQDefaultLiveLayer::createBearingLineFromPoint(kh::Point) {
+  // No fix by hand bearings has been started, so no bearing line is selected.
+  alerts().beep();
+}
+
+void ZQDefaultLiveLayer::createFixAtLonLat(kh::Point lonLat) {
+  const auto& chart = chartView_.chart();
+  if (!chart) return;
+  auto fix = std::make_shared<ZQPosition>(kZQGraphicFix, kZQPanelForLocalWGS84, true);
+  fix->setName(std::string("Fix"));
+  chart->setLonLatForPosition(fix.get(), lonLat);
+  chart->createScreenPointsForPosition(fix.get());
+  if (fixPosition_) chartView_.layerView().redrawGraphic(fixPosition_);
+  fixPosition_ = fix;
+  chartView_.layerView().redrawGraphic(fix);
+}

@@ -1,0 +1,73 @@
+// ZQMainWindowInterface.hpp: what the chart display reads of the main window
+// controller: the interaction modes, the screening veil and the
+// magnification. The main window controller (ZQInterfaceController)
+// implements it; until it is connected, ZQDefaultMainWindow answers: no
+// mode, no screening, magnification 1.0, and it sizes the chart view to each
+// new chart as the main window's zoom would.
+//
+// Example:
+//   if (mainWindow.isInMode(kZQModeWaypoints)) planning.createWaypointAtLonLat(lonLat);
+//   if (mainWindow.screening() > 0) painter.fillRect(dirty, kh::Color::grey(1, screening));
+#pragma once
+
+#include <cstdint>
+
+#include "platform/NotificationCenter.hpp"
+
+class ZQChartView;
+
+/// Interaction-mode bits (isInMode:, turnOnMode:, turnOffMode:).
+inline constexpr int kZQModeRoutePoints = 1;
+inline constexpr int kZQModeRegionPoints = 2;
+inline constexpr int kZQModeWaypoints = 4;
+inline constexpr int kZQModeFixByClicking = 16;
+inline constexpr int kZQModeFixByBearings = 32;
+inline constexpr int kZQModeDatumShiftByClicking = 64;
+inline constexpr int kZQModeChartSwitch = 512;  // a chart switch or datum shift in progress
+inline constexpr int kZQModeRelatedChartsHeld = 1024;
+
+class ZQMainWindowInterface {
+ public:
+  virtual ~ZQMainWindowInterface();
+  /// YES when any bit of the mask is set in the interaction-mode set.
+  virtual bool isInMode(int mask) const = 0;
+  /// 0 while screening (over-zooming) is off, else the "screeningLevel"
+  /// setting read when it was switched on: the white veil's alpha.
+  virtual float screening() const = 0;
+  /// The chart's magnification, 1.0 at 100 %.
+  virtual float magnification() const = 0;
+};
+
+/// The working default: a mode set, a screening value and a magnification
+/// that the program's start-up (or a test, or the demo) sets. Given a chart
+/// view, it sizes the view on every "NewMainChart" to the new chart at the
+/// current magnification.
+class ZQDefaultMainWindow : public ZQMainWindowInterface {
+ public:
+  explicit ZQDefaultMainWindow(
+      ZQChartView* chartView = nullptr,
+      kh::NotificationCenter& center = kh::NotificationCenter::defaultCenter());
+  ~ZQDefaultMainWindow() override;
+  ZQDefaultMainWindow(const ZQDefaultMainWindow&) = delete;
+  ZQDefaultMainWindow& operator=(const ZQDefaultMainWindow&) = delete;
+
+  bool isInMode(int mask) const override { return (modes_ & mask) != 0; }
+  float screening() const override { return screening_; }
+  float magnification() const override { return magnification_; }
+
+  void turnOnMode(int mask) { modes_ |= mask; }
+  /// Clears the bits of the mask.
+  void turnOffMode(int mask) { modes_ &= ~mask; }
+  void setScreening(float value) { screening_ = value; }
+  /// Sets the magnification and, with a chart view, zooms it about the
+  /// centre of its visible rect. Values that are not finite and above 0 are
+  /// ignored.
+  void setMagnification(float value);
+
+ private:
+  ZQChartView* chartView_;
+  kh::NotificationCenter& center_;
+  int modes_ = 0;
+  float screening_ = 0.0f;
+  float magnification_ = 1.0f;
+};

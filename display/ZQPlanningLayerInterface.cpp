@@ -1,0 +1,67 @@
+// ZQPlanningLayerInterface.cpp: the planning layer's default: waypoints made
+// by Command-clicks, dragged points put down where they are released.
+#include "display/ZQPlanningLayerInterface.hpp"
+
+#include "display/ZQChartView.hpp"
+#include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQTrackingRect.hpp"
+#include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQChart.hpp"
+#include "navigation/ZQKHFinder.hpp"
+#include "navigation/ZQPosition.hpp"
+#include "platform/Log.hpp"
+
+ZQPlanningLayerInterface::~ZQPlanningLayerInterface() = default;
+
+ZQDefaultPlanningLayer::ZQDefaultPlanningLayer(ZQChartView& chartView, kh::AlertPresenter* alerts)
+    : chartView_(chartView), alerts_(alerts) {}
+
+ZQDefaultPlanningLayer::~ZQDefaultPlanningLayer() = default;
+
+kh::AlertPresenter& ZQDefaultPlanningLayer::alerts() const {
+  return alerts_ ? *alerts_ : kh::defaultAlertPresenter();
+}
+
+void ZQDefaultPlanningLayer::dragPositionAtLonLat(kh::Point) {
+  const auto rollover = chartView_.layerView().rolloverTrackingRect();
+  dragged_ = rollover ? rollover->position() : nullptr;
+  draggedPanel_ = chartView_.chart() ? chartView_.chart()->activePanelIndex() : -2;
+}
+
+void ZQDefaultPlanningLayer::finishDraggingAtLonLat(kh::Point lonLat) {
+  const std::shared_ptr<ZQPosition> position = std::exchange(dragged_, nullptr);
+  const auto& chart = chartView_.chart();
+  if (!position || !chart) return;
+  if (chart->activePanelIndex() != draggedPanel_) {
+    alerts().beep();  // not over the point's panel: it stays where it was
+    return;
+  }
+  chart->setLonLatForPosition(position.get(), lonLat);
+  chart->createScreenPointsForPosition(position.get());
+  chartView_.layerView().redrawGraphic(position);
+}
+
+void ZQDefaultPlanningLayer::dragBearingFromPoint(kh::Point) {}
+void ZQDefaultPlanningLayer::finishDraggingBearing() {}
+
+void ZQDefaultPlanningLayer::appendToCurrentPathOfType(int type, kh::Point) {
+  // There are no routes or regions here, so none is selected.
+  const std::string kind = ZQKHFinder::descriptionForType(type);
+  alerts().beep();
+  alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
+                              .messageText = "No " + kind + " selected",
+                              .informativeText = "No " + kind +
+                                                 " is selected. Select the desired " + kind +
+                                                 " (or add a new one) in the " + kind + "s panel"});
+}
+
+std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::Point lonLat) {
+  const auto& chart = chartView_.chart();
+  if (!chart) return nullptr;
+  auto waypoint = std::make_shared<ZQPosition>(kZQGraphicWaypoint, kZQPanelForLocalWGS84, true);
+  chart->setLonLatForPosition(waypoint.get(), lonLat);
+  chart->createScreenPointsForPosition(waypoint.get());
+  waypoints_.push_back(waypoint);
+  chartView_.layerView().redrawGraphic(waypoint);
+  return waypoint;
+}

@@ -1,0 +1,75 @@
+// ZQPlanningLayerInterface.hpp: what the chart view calls of the planning
+// layer controller: dragging a waypoint or a route or region point, Shift-drags
+// of bearing lines, and Command-clicks that add route or region points and
+// waypoints. Lon/lat points are seconds of arc (x the longitude) in the datum
+// of the panel named with each call; view points are the chart view's
+// coordinates.
+//
+// The planning layer controller (ZQPlanningLayerController) implements it.
+// Until it is connected, ZQDefaultPlanningLayer answers with a planning layer
+// that has waypoints but no routes or regions yet: Command-clicks in
+// waypoint mode add waypoints, a dragged point is put down where it is
+// released, a route or region point has no selected path to go to (beep and
+// alert), and bearing drags draw nothing.
+//
+// Example:
+//   planning.dragPositionAtLonLat(chart.lonLatForXYHighRes(p, panel));
+//   ...
+//   planning.finishDraggingAtLonLat(chart.lonLatForXYHighRes(q, chart.activePanelIndex()));
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/AlertPresenter.hpp"
+#include "platform/Geometry.hpp"
+
+class ZQChartView;
+class ZQPosition;
+
+class ZQPlanningLayerInterface {
+ public:
+  virtual ~ZQPlanningLayerInterface();
+  /// Starts dragging the point under the layer view's rollover (lon/lat in
+  /// the press panel's datum).
+  virtual void dragPositionAtLonLat(kh::Point lonLat) = 0;
+  /// Ends the point drag (lon/lat in the active panel's datum); the point
+  /// goes back with a beep when the release is not over its panel.
+  virtual void finishDraggingAtLonLat(kh::Point lonLat) = 0;
+  /// Starts a bearing drag as the chart view's mouse action says (31 from an
+  /// empty point, 32 from a position, 33 adding a point).
+  virtual void dragBearingFromPoint(kh::Point viewPoint) = 0;
+  virtual void finishDraggingBearing() = 0;
+  /// Appends a point to the selected route (201) or region (202).
+  virtual void appendToCurrentPathOfType(int type, kh::Point lonLatLocalDatum) = 0;
+  /// A new waypoint at the lon/lat (active panel's datum), or null.
+  virtual std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) = 0;
+};
+
+/// The working default (see the file comment). It reaches the chart, the
+/// rollover and the redraws through the chart view it is given.
+class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
+ public:
+  /// A null presenter means the default one.
+  explicit ZQDefaultPlanningLayer(ZQChartView& chartView, kh::AlertPresenter* alerts = nullptr);
+  ~ZQDefaultPlanningLayer() override;
+
+  void dragPositionAtLonLat(kh::Point lonLat) override;
+  void finishDraggingAtLonLat(kh::Point lonLat) override;
+  void dragBearingFromPoint(kh::Point viewPoint) override;
+  void finishDraggingBearing() override;
+  void appendToCurrentPathOfType(int type, kh::Point lonLatLocalDatum) override;
+  std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) override;
+
+  /// The waypoints made here, in order.
+  const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }
+
+ private:
+  kh::AlertPresenter& alerts() const;
+
+  ZQChartView& chartView_;
+  kh::AlertPresenter* alerts_;
+  std::vector<std::shared_ptr<ZQPosition>> waypoints_;
+  std::shared_ptr<ZQPosition> dragged_;
+  int draggedPanel_ = -2;
+};
