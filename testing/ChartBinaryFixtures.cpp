@@ -534,7 +534,7 @@ void fillRasters(ChartBinaryFixture& f) {
 
 }  // namespace
 
-ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed) {
+ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed, bool chartLikeTiles) {
   ChartBinaryFixture f;
   f.chartNumber = "2000";
   f.nInsetPlans = 1;
@@ -565,9 +565,10 @@ ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed) {
                  noteFile({{330, 100, 400, 50, "T2", 'N'}})};
   std::mt19937 rng(seed);
   for (int i = 0; i < f.xTilesHR * f.yTilesHR; ++i)
-    f.hrTiles.push_back(i == 0   ? TileIndexes(128 * 128, 0)
-                        : i == 1 ? chartLikeTile(3, 5, seed)
-                                 : randomTile(rng, f.colours));
+    f.hrTiles.push_back(chartLikeTiles ? chartLikeTile(i % f.xTilesHR, i / f.xTilesHR, seed)
+                        : i == 0       ? TileIndexes(128 * 128, 0)
+                        : i == 1       ? chartLikeTile(3, 5, seed)
+                                       : randomTile(rng, f.colours));
   for (int i = 0; i < f.xTilesLR * f.yTilesLR; ++i) f.lrTiles.push_back(randomTile(rng, f.colours));
   fillRasters(f);
   return f;

@@ -170,8 +170,10 @@ struct ChartBinaryFixture {
 
 /// Chart "2000": panel file 00 the main chart, panel file 01 an inset plan
 /// (nInsetPlans 1), note files with a few notes (an S3 among them); 4 x 3 HR
-/// tiles, 2 x 2 LR tiles (hiLoScaleFactor 2), random tiles.
-ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed = 7);
+/// tiles, 2 x 2 LR tiles (hiLoScaleFactor 2), random tiles. With
+/// chartLikeTiles the HR tiles are one chart-like picture instead (for
+/// looking at the chart drawn: seams and flips show).
+ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed = 7, bool chartLikeTiles = false);
 /// A large chart of chart-like tiles (default 80 x 60 HR tiles, LR a quarter
 /// in each direction), one linear panel.
 ChartBinaryFixture largeChart(int xTilesHR = 80, int yTilesHR = 60, std::uint32_t seed = 1);
