@@ -21,6 +21,7 @@
 #include "display/ZQPaletteTypeProvider.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "display/ZQTrackingRect.hpp"
+#include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQGeodesy.hpp"
@@ -51,8 +52,9 @@ constexpr std::string_view kLockRoutes = "lockRoutes";
 constexpr std::string_view kLockRegions = "lockRegions";
 constexpr std::string_view kLockWaypoints = "lockWaypoints";
 
-bool isVessel(int type) {
-  return type == kZQGraphicOwnVessel || type == kZQGraphicAISTarget;
+// The own boat and the AIS targets (their vessel wrappers).
+bool isVessel(const kh::Object* graphic) {
+  return dynamic_cast<const ZQKHAISSender*>(graphic) != nullptr;
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ void ZQChartView::mouseDown(kh::Point p, kh::ModifierFlags rawFlags) {
   const int type = r->ultimateParentGraphicType();
   const ZQKHFinder* finder = r->ultimateParentGraphicAsFinder();
   if (flags == kh::kNoModifiers) {  // point drag
-    if (isVessel(type)) return;
+    if (isVessel(g.get())) return;
     if ((finder && finder->locked()) || (r->position() && r->position()->locked())) return;
     std::string_view lock;
     if (type == kZQGraphicRegion)
@@ -333,7 +335,6 @@ void ZQChartView::mouseDown(kh::Point p, kh::ModifierFlags rawFlags) {
       if (graphic && !graphic->rectangular() && !(finder && finder->locked()))
         action = kZQMouseActionBearingAddingPoint;
     }
-    (void)g;
     setChartMouseAction(action);
     layerView_->startEschewingTrackingRects();
     planningLayerController_->dragBearingFromPoint(p);
@@ -346,8 +347,7 @@ bool ZQChartView::isLastPointOfPath(const ZQTrackingRect& r) const {
 }
 
 void ZQChartView::redrawOwner(const std::shared_ptr<kh::Object>& owner) {
-  const auto* graphic = dynamic_cast<const ZQKHGraphic*>(owner.get());
-  if (graphic && isVessel(graphic->graphicType()))
+  if (isVessel(owner.get()))
     layerView_->redrawAISSender(owner, false);
   else
     layerView_->redrawGraphic(owner);
@@ -567,10 +567,10 @@ void ZQChartView::flagsChanged(kh::ModifierFlags rawFlags) {
   }
   if (option) {
     layerView_->setTemporarilyHideOurBoat(true);
-    layerView_->redrawAISSender(liveLayerController_->ourBoat(), false);
+    layerView_->redrawAISSender(ZQKHAISSender::ourBoat(), false);
   } else if (layerView_->temporarilyHideOurBoat()) {
     layerView_->setTemporarilyHideOurBoat(false);
-    layerView_->redrawAISSender(liveLayerController_->ourBoat(), false);
+    layerView_->redrawAISSender(ZQKHAISSender::ourBoat(), false);
   }
   if (chartMouseAction_ == kZQMouseActionReadOut) {
     setChartMouseAction(kZQMouseActionNone);

@@ -317,10 +317,10 @@ TEST_F(ChartViewTest, PressAndReleaseFollowTheMouseActionTable) {
         break;
       }
       case Over::aisTarget:
-        owner = std::make_shared<fk::FakeVessel>(kZQGraphicAISTarget);
+        owner = fk::aisTarget();
         break;
       case Over::ownBoat:
-        owner = std::make_shared<fk::FakeVessel>(kZQGraphicOwnVessel);
+        owner = fk::anOwnBoat();
         break;
     }
     n->layer.rollover = c.over == Over::water ? nullptr : fk::rolloverOn(owner, position, index);
@@ -527,7 +527,7 @@ TEST_F(ChartViewTest, AnOptionPressOnAnExistingCircleGivesItsRadiusBack) {
 }
 
 TEST_F(ChartViewTest, SizingAVesselsCircleRedrawsTheVessel) {
-  auto target = std::make_shared<fk::FakeVessel>(kZQGraphicAISTarget);
+  auto target = fk::aisTarget();
   n->layer.rollover = fk::rolloverOn(target, waypoint);
   const kh::Point p = waypoint->screenPoints()[0].xyPointHR();
   press(p, Qt::AltModifier);

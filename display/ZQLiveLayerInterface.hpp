@@ -1,11 +1,11 @@
 // ZQLiveLayerInterface.hpp: what the chart view calls of the live layer
 // controller: the range circles whose alarms it watches, hand-bearing lines
-// and fixes made by clicking, and the own boat that Option hides.
+// and fixes made by clicking.
 //
 // The live layer controller (ZQLiveLayerController) implements it. Until it is
 // connected, ZQDefaultLiveLayer answers: it keeps the list of range circles
 // (each at most once), makes a fix where the chart is Command-clicked in fix
-// mode, has no hand-bearing line to place (beep) and no own boat yet.
+// mode, and has no hand-bearing line to place (beep).
 //
 // Example:
 //   live.addRangeCircle(position->attachRangeCircle());
@@ -33,8 +33,6 @@ class ZQLiveLayerInterface {
   virtual void createBearingLineFromPoint(kh::Point viewPoint) = 0;
   /// A proposed fix at the lon/lat (active panel's datum).
   virtual void createFixAtLonLat(kh::Point lonLat) = 0;
-  /// The own boat (null before it exists).
-  virtual std::shared_ptr<kh::Object> ourBoat() const = 0;
 };
 
 /// The working default (see the file comment).
@@ -48,7 +46,6 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   void removeRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) override;
   void createBearingLineFromPoint(kh::Point viewPoint) override;
   void createFixAtLonLat(kh::Point lonLat) override;
-  std::shared_ptr<kh::Object> ourBoat() const override { return nullptr; }
 
   const std::vector<std::shared_ptr<ZQRangeCircle>>& rangeCircles() const { return rangeCircles_; }
   /// The proposed fix (type 105, named "Fix"), or null.

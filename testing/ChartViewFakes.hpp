@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ais/ZQAISShip.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSTile.hpp"
 #include "display/ZQChartView.hpp"
@@ -27,6 +28,7 @@
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "display/ZQTrackingRect.hpp"
+#include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQKHGraphic.hpp"
@@ -114,22 +116,13 @@ class RecordingPlanningLayer : public ZQPlanningLayerInterface {
   Log& log_;
 };
 
-/// A vessel: the own boat (106) or an AIS target (107).
-class FakeVessel : public kh::Object, public ZQKHGraphic {
- public:
-  explicit FakeVessel(int type) : type_(type) {}
-  std::string className() const override { return "FakeVessel"; }
-  int graphicType() const override { return type_; }
-  std::vector<kh::Point> lonLatValues() const override { return {}; }
-  bool onChart() const override { return true; }
-  std::string localizedName() const override { return "vessel"; }
-  bool rectangular() const override { return false; }
-  bool visible() const override { return true; }
-  void setVisible(bool) override {}
-
- private:
-  int type_;
-};
+/// An AIS target's vessel wrapper, and an own boat that is not the process's.
+inline std::shared_ptr<ZQKHAISSender> aisTarget() {
+  return ZQKHAISSender::initWithAISSender(std::make_shared<ZQAISShip>("235000001"));
+}
+inline std::shared_ptr<ZQKHAISSender> anOwnBoat() {
+  return std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+}
 
 class RecordingLiveLayer : public ZQLiveLayerInterface {
  public:
@@ -144,9 +137,6 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
     log_.push_back("createBearingLine " + pointText(p));
   }
   void createFixAtLonLat(kh::Point p) override { log_.push_back("createFix " + pointText(p)); }
-  std::shared_ptr<kh::Object> ourBoat() const override { return boat; }
-
-  std::shared_ptr<kh::Object> boat = std::make_shared<FakeVessel>(kZQGraphicOwnVessel);
 
  private:
   Log& log_;
