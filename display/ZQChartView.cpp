@@ -64,8 +64,8 @@ ZQChartView::ZQChartView(QWidget* parent, kh::UserDefaults& defaults,
     : kh::QtScrollView(parent), defaults_(defaults), center_(center), alerts_(alerts) {
   theChartView = this;
   defaultMainWindow_ = std::make_unique<ZQDefaultMainWindow>(this, center_);
-  defaultPlanning_ = std::make_unique<ZQDefaultPlanningLayer>(*this, alerts_);
-  defaultLive_ = std::make_unique<ZQDefaultLiveLayer>(*this, alerts_);
+  defaultPlanning_ = std::make_unique<ZQDefaultPlanningLayer>(*this);
+  defaultLive_ = std::make_unique<ZQDefaultLiveLayer>(*this);
   defaultLayerView_ = std::make_unique<ZQDefaultLayerView>(*this);
   defaultPalette_ = std::make_unique<ZQDefaultPaletteType>();
   layerView_ = defaultLayerView_.get();

@@ -32,23 +32,12 @@ class ChartViewDefaultsTest : public ::testing::Test {
  protected:
   ChartViewDefaultsTest() {
     kh::qtTestApplication();
-    chart = fk::generatedChart();
-    ZQChart::replaceSharedChartWithChart(chart);
-    view = std::make_unique<ZQChartView>(nullptr, defaults, center, alerts.get());
-    view->resize(640, 520);
-    view->show();
-    center.postNotificationName(kZQNNewMainChart);
-    view->setArcsTiles(chart->tilesHR());
-  }
-  ~ChartViewDefaultsTest() override {
-    view.reset();
-    ZQChart::replaceSharedChartWithChart(nullptr);
+    scene = std::make_unique<fk::GeneratedChartInView>(defaults, center, alerts.get());
+    chart = scene->chart;
+    view = scene->view.get();
   }
   void mouse(QEvent::Type type, kh::Point p, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-    const QPointF local = view->convertToViewport(p);
-    QMouseEvent event(type, local, view->viewport()->mapToGlobal(local), Qt::LeftButton, buttons,
-                      mods);
-    QApplication::sendEvent(view->viewport(), &event);
+    fk::sendMouse(*view, type, p, mods, buttons);
   }
   void click(kh::Point p, Qt::KeyboardModifiers mods) {
     mouse(QEvent::MouseButtonPress, p, mods, Qt::LeftButton);
@@ -60,8 +49,9 @@ class ChartViewDefaultsTest : public ::testing::Test {
   std::shared_ptr<kh::ScriptedAlertPresenter> alerts =
       std::make_shared<kh::ScriptedAlertPresenter>();
   kh::VirtualClock clock;
+  std::unique_ptr<fk::GeneratedChartInView> scene;
   std::shared_ptr<ZQChart> chart;
-  std::unique_ptr<ZQChartView> view;
+  ZQChartView* view = nullptr;
 };
 
 TEST_F(ChartViewDefaultsTest, TheReadOutShowsTheCoordinatesInALabel) {
@@ -69,7 +59,7 @@ TEST_F(ChartViewDefaultsTest, TheReadOutShowsTheCoordinatesInALabel) {
   const QPoint pointer = view->convertToViewport(p).toPoint();
   view->setPointerLocationSource([pointer] { return pointer; });
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
-  QApplication::sendEvent(view.get(), &shift);
+  QApplication::sendEvent(view, &shift);
   clock.advance(0.1);
   ZQLabelView* label = view->defaultLayerView().transientLabel();
   ASSERT_TRUE(label);
@@ -80,7 +70,7 @@ TEST_F(ChartViewDefaultsTest, TheReadOutShowsTheCoordinatesInALabel) {
   EXPECT_EQ(label->string(), "50\u00B0 00.333' N  001\u00B0 06.167' W");
   EXPECT_EQ(chart->activePanelIndex(), 1);  // the panel under the pointer
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
-  QApplication::sendEvent(view.get(), &up);
+  QApplication::sendEvent(view, &up);
   EXPECT_FALSE(view->defaultLayerView().transientLabel());
 }
 

@@ -22,20 +22,12 @@ class ChartViewDrawingTest : public ::testing::Test {
  protected:
   ChartViewDrawingTest() {
     kh::qtTestApplication();
-    chart = fk::generatedChart();
-    ZQChart::replaceSharedChartWithChart(chart);
-    view = std::make_unique<ZQChartView>(nullptr, defaults, center);
-    view->resize(900, 700);
-    view->show();
-    center.postNotificationName(kZQNNewMainChart);
-    view->setArcsTiles(chart->tilesHR());
+    scene = std::make_unique<fk::GeneratedChartInView>(defaults, center, nullptr, QSize(900, 700));
+    chart = scene->chart;
+    view = scene->view.get();
     view->setInterfaceController(&mainWindow);
   }
-  ~ChartViewDrawingTest() override {
-    view->setInterfaceController(nullptr);
-    view.reset();
-    ZQChart::replaceSharedChartWithChart(nullptr);
-  }
+  ~ChartViewDrawingTest() override { view->setInterfaceController(nullptr); }
 
   /// The viewport painted in full (or only the device rect) over the sentinel.
   QImage paint(double magnification, QRect rect = {}) {
@@ -55,8 +47,9 @@ class ChartViewDrawingTest : public ::testing::Test {
   kh::UserDefaults defaults;
   kh::NotificationCenter center;
   fk::FakeMainWindow mainWindow;
+  std::unique_ptr<fk::GeneratedChartInView> scene;
   std::shared_ptr<ZQChart> chart;
-  std::unique_ptr<ZQChartView> view;
+  ZQChartView* view = nullptr;
 };
 
 TEST_F(ChartViewDrawingTest, TheDefaultMainWindowSizesTheViewToTheChart) {

@@ -39,30 +39,19 @@ class ChartViewTest : public ::testing::Test {
  protected:
   ChartViewTest() {
     kh::qtTestApplication();
-    chart = fk::generatedChart();
-    ZQChart::replaceSharedChartWithChart(chart);
-    view = std::make_unique<ZQChartView>(nullptr, defaults, center, alerts.get());
-    view->resize(640, 520);
-    view->show();
-    center.postNotificationName(kZQNNewMainChart);  // the default main window sizes the view
-    view->setArcsTiles(chart->tilesHR());
+    scene = std::make_unique<fk::GeneratedChartInView>(defaults, center, alerts.get());
+    chart = scene->chart;
+    view = scene->view.get();
     n = std::make_unique<fk::ChartViewNeighbours>(*view);
     waypoint = fk::positionAt({120, 200});
-    route = fk::pathThrough(kZQGraphicRoute, {{150, 150}, {200, 160}, {220, 220}});
   }
-  ~ChartViewTest() override {
-    n.reset();
-    view.reset();
-    ZQChart::replaceSharedChartWithChart(nullptr);
-  }
+  ~ChartViewTest() override { n.reset(); }
 
   QWidget* viewport() const { return view->viewport(); }
   QPointF at(kh::Point p) const { return view->convertToViewport(p); }
   void mouse(QEvent::Type type, kh::Point p, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons,
              Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF local = at(p);
-    QMouseEvent event(type, local, viewport()->mapToGlobal(local), button, buttons, mods);
-    QApplication::sendEvent(viewport(), &event);
+    fk::sendMouse(*view, type, p, mods, buttons, button);
   }
   void press(kh::Point p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     mouse(QEvent::MouseButtonPress, p, mods, Qt::LeftButton);
@@ -75,7 +64,7 @@ class ChartViewTest : public ::testing::Test {
   }
   void key(QEvent::Type type, int k, Qt::KeyboardModifiers mods, const QString& text = {}) {
     QKeyEvent event(type, k, mods, text);
-    QApplication::sendEvent(view.get(), &event);
+    QApplication::sendEvent(view, &event);
   }
   /// The modifier keys going down or up, as flagsChanged: sees them.
   void modifiers(int k, bool down, Qt::KeyboardModifiers after) {
@@ -88,11 +77,11 @@ class ChartViewTest : public ::testing::Test {
   std::shared_ptr<kh::ScriptedAlertPresenter> alerts =
       std::make_shared<kh::ScriptedAlertPresenter>();
   kh::VirtualClock clock;
+  std::unique_ptr<fk::GeneratedChartInView> scene;
   std::shared_ptr<ZQChart> chart;
-  std::unique_ptr<ZQChartView> view;
+  ZQChartView* view = nullptr;
   std::unique_ptr<fk::ChartViewNeighbours> n;
   std::shared_ptr<ZQPosition> waypoint;
-  std::shared_ptr<ZQPath> route;
 };
 
 // --- The mouse-action table -------------------------------------------------------
@@ -603,7 +592,7 @@ TEST_F(ChartViewTest, ALostReleaseEndsTheActionAtTheLastPointer) {
     ASSERT_FALSE(view->trackingRects().cursorRectsEnabled());
     if (c.focusLoss) {
       QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QApplication::sendEvent(view.get(), &out);
+      QApplication::sendEvent(view, &out);
     } else {
       mouse(QEvent::MouseMove, kWater, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
     }
@@ -617,7 +606,7 @@ TEST_F(ChartViewTest, ALostReleaseEndsTheActionAtTheLastPointer) {
     takeLog();
     if (c.focusLoss) {
       QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QApplication::sendEvent(view.get(), &out);
+      QApplication::sendEvent(view, &out);
     } else {
       mouse(QEvent::MouseMove, {115, 315}, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
     }

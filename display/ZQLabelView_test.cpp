@@ -50,21 +50,12 @@ class LabelViewTest : public ::testing::Test {
   LabelViewTest() {
     kh::qtTestApplication();
     defaults.setFloat(4.0f, "radiusOfMarkers");
-    chart = fk::generatedChart();
-    ZQChart::replaceSharedChartWithChart(chart);
-    view = std::make_unique<ZQChartView>(nullptr, defaults, center);
-    view->resize(640, 520);
-    view->show();
-    center.postNotificationName(kZQNNewMainChart);
-    view->setArcsTiles(chart->tilesHR());
-  }
-  ~LabelViewTest() override {
-    view.reset();
-    ZQChart::replaceSharedChartWithChart(nullptr);
+    scene = std::make_unique<fk::GeneratedChartInView>(defaults, center);
+    view = scene->view.get();
   }
   ZQLabelView* makeLabel(const std::string& text) {
     auto* label = new ZQLabelView({}, defaults, center);
-    label->setSuperview(view.get());
+    label->setSuperview(view);
     label->setDelegate(&placer);
     label->setString(text);
     label->setFocusPoint({200, 200});
@@ -82,8 +73,8 @@ class LabelViewTest : public ::testing::Test {
 
   kh::UserDefaults defaults;
   kh::NotificationCenter center;
-  std::shared_ptr<ZQChart> chart;
-  std::unique_ptr<ZQChartView> view;
+  std::unique_ptr<fk::GeneratedChartInView> scene;
+  ZQChartView* view = nullptr;
   RecordingPlacer placer;
 };
 

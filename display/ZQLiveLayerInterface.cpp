@@ -14,14 +14,9 @@
 
 ZQLiveLayerInterface::~ZQLiveLayerInterface() = default;
 
-ZQDefaultLiveLayer::ZQDefaultLiveLayer(ZQChartView& chartView, kh::AlertPresenter* alerts)
-    : chartView_(chartView), alerts_(alerts) {}
+ZQDefaultLiveLayer::ZQDefaultLiveLayer(ZQChartView& chartView) : chartView_(chartView) {}
 
 ZQDefaultLiveLayer::~ZQDefaultLiveLayer() = default;
-
-kh::AlertPresenter& ZQDefaultLiveLayer::alerts() const {
-  return alerts_ ? *alerts_ : kh::defaultAlertPresenter();
-}
 
 void ZQDefaultLiveLayer::addRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) {
   if (!circle) return;
@@ -35,7 +30,7 @@ void ZQDefaultLiveLayer::removeRangeCircle(const std::shared_ptr<ZQRangeCircle>&
 
 void ZQDefaultLiveLayer::createBearingLineFromPoint(kh::Point) {
   // No fix by hand bearings has been started, so no bearing line is selected.
-  alerts().beep();
+  chartView_.alerts().beep();
 }
 
 void ZQDefaultLiveLayer::createFixAtLonLat(kh::Point lonLat) {

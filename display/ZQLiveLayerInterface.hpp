@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/AlertPresenter.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/Object.hpp"
 
@@ -38,8 +37,8 @@ class ZQLiveLayerInterface {
 /// The working default (see the file comment).
 class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
  public:
-  /// A null presenter means the default one.
-  explicit ZQDefaultLiveLayer(ZQChartView& chartView, kh::AlertPresenter* alerts = nullptr);
+  /// Beeps and alerts go through the chart view's presenter.
+  explicit ZQDefaultLiveLayer(ZQChartView& chartView);
   ~ZQDefaultLiveLayer() override;
 
   void addRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) override;
@@ -52,10 +51,7 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   const std::shared_ptr<ZQPosition>& fixPosition() const { return fixPosition_; }
 
  private:
-  kh::AlertPresenter& alerts() const;
-
   ZQChartView& chartView_;
-  kh::AlertPresenter* alerts_;
   std::vector<std::shared_ptr<ZQRangeCircle>> rangeCircles_;
   std::shared_ptr<ZQPosition> fixPosition_;
 };

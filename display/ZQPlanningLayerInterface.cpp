@@ -13,14 +13,9 @@
 
 ZQPlanningLayerInterface::~ZQPlanningLayerInterface() = default;
 
-ZQDefaultPlanningLayer::ZQDefaultPlanningLayer(ZQChartView& chartView, kh::AlertPresenter* alerts)
-    : chartView_(chartView), alerts_(alerts) {}
+ZQDefaultPlanningLayer::ZQDefaultPlanningLayer(ZQChartView& chartView) : chartView_(chartView) {}
 
 ZQDefaultPlanningLayer::~ZQDefaultPlanningLayer() = default;
-
-kh::AlertPresenter& ZQDefaultPlanningLayer::alerts() const {
-  return alerts_ ? *alerts_ : kh::defaultAlertPresenter();
-}
 
 void ZQDefaultPlanningLayer::dragPositionAtLonLat(kh::Point) {
   const auto rollover = chartView_.layerView().rolloverTrackingRect();
@@ -33,7 +28,7 @@ void ZQDefaultPlanningLayer::finishDraggingAtLonLat(kh::Point lonLat) {
   const auto& chart = chartView_.chart();
   if (!position || !chart) return;
   if (chart->activePanelIndex() != draggedPanel_) {
-    alerts().beep();  // not over the point's panel: it stays where it was
+    chartView_.alerts().beep();  // not over the point's panel: it stays where it was
     return;
   }
   chart->setLonLatForPosition(position.get(), lonLat);
@@ -47,12 +42,12 @@ void ZQDefaultPlanningLayer::finishDraggingBearing() {}
 void ZQDefaultPlanningLayer::appendToCurrentPathOfType(int type, kh::Point) {
   // There are no routes or regions here, so none is selected.
   const std::string kind = ZQKHFinder::descriptionForType(type);
-  alerts().beep();
-  alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
-                              .messageText = "No " + kind + " selected",
-                              .informativeText = "No " + kind +
-                                                 " is selected. Select the desired " + kind +
-                                                 " (or add a new one) in the " + kind + "s panel"});
+  chartView_.alerts().beep();
+  chartView_.alerts().runModal(
+      kh::Alert{.style = kh::AlertStyle::warning,
+                .messageText = "No " + kind + " selected",
+                .informativeText = "No " + kind + " is selected. Select the desired " + kind +
+                                   " (or add a new one) in the " + kind + "s panel"});
 }
 
 std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::Point lonLat) {

@@ -21,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/AlertPresenter.hpp"
 #include "platform/Geometry.hpp"
 
 class ZQChartView;
@@ -50,8 +49,8 @@ class ZQPlanningLayerInterface {
 /// rollover and the redraws through the chart view it is given.
 class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
  public:
-  /// A null presenter means the default one.
-  explicit ZQDefaultPlanningLayer(ZQChartView& chartView, kh::AlertPresenter* alerts = nullptr);
+  /// Beeps and alerts go through the chart view's presenter.
+  explicit ZQDefaultPlanningLayer(ZQChartView& chartView);
   ~ZQDefaultPlanningLayer() override;
 
   void dragPositionAtLonLat(kh::Point lonLat) override;
@@ -65,10 +64,7 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }
 
  private:
-  kh::AlertPresenter& alerts() const;
-
   ZQChartView& chartView_;
-  kh::AlertPresenter* alerts_;
   std::vector<std::shared_ptr<ZQPosition>> waypoints_;
   std::shared_ptr<ZQPosition> dragged_;
   int draggedPanel_ = -2;

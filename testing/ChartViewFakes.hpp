@@ -12,7 +12,9 @@
 //   EXPECT_EQ(n.log, (std::vector<std::string>{"startEschewing", "dragPosition 1.0,2.0"}));
 #pragma once
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
 #include "navigation/ZQTrack.hpp"
+#include "shell/KeelhavenNotifications.hpp"
 
 namespace kh::fakes {
 
@@ -248,6 +251,39 @@ inline std::shared_ptr<ZQTrackingRect> rolloverOn(std::shared_ptr<kh::Object> ow
                                                   std::shared_ptr<ZQPosition> position,
                                                   int index = 0) {
   return std::make_shared<ZQTrackingRect>(std::move(owner), std::move(position), false, index, 0);
+}
+
+/// The generated chart as the shared chart, in a chart view of the size that
+/// is shown and sized to the chart by its default main window; the shared
+/// chart is cleared again at the end.
+struct GeneratedChartInView {
+  GeneratedChartInView(kh::UserDefaults& defaults, kh::NotificationCenter& center,
+                       kh::AlertPresenter* alerts = nullptr, QSize size = QSize(640, 520))
+      : chart(generatedChart()) {
+    ZQChart::replaceSharedChartWithChart(chart);
+    view = std::make_unique<ZQChartView>(nullptr, defaults, center, alerts);
+    view->resize(size);
+    view->show();
+    center.postNotificationName(kZQNNewMainChart);
+    view->setArcsTiles(chart->tilesHR());
+  }
+  ~GeneratedChartInView() {
+    view.reset();
+    ZQChart::replaceSharedChartWithChart(nullptr);
+  }
+  GeneratedChartInView(const GeneratedChartInView&) = delete;
+  GeneratedChartInView& operator=(const GeneratedChartInView&) = delete;
+
+  std::shared_ptr<ZQChart> chart;
+  std::unique_ptr<ZQChartView> view;
+};
+
+/// A mouse event at a point of the view's document, sent to its viewport.
+inline void sendMouse(ZQChartView& view, QEvent::Type type, kh::Point p, Qt::KeyboardModifiers mods,
+                      Qt::MouseButtons buttons, Qt::MouseButton button = Qt::LeftButton) {
+  const QPointF local = view.convertToViewport(p);
+  QMouseEvent event(type, local, view.viewport()->mapToGlobal(local), button, buttons, mods);
+  QApplication::sendEvent(view.viewport(), &event);
 }
 
 /// The fakes, connected to the view for their lifetime.
