@@ -32,6 +32,7 @@
 #include "platform/Value.hpp"
 #include "platform/qt/QtEventMapping.hpp"
 #include "platform/qt/QtPainter.hpp"
+#include "platform/qt/QtWindowFrameAutosave.hpp"
 #include "shell/KeelhavenNotifications.hpp"
 
 namespace {
@@ -90,6 +91,11 @@ ZQChartView::~ZQChartView() {
 
 ZQChartView* ZQChartView::chartView() {
   return theChartView;
+}
+
+void ZQChartView::awakeFromNib() {
+  kh::setFrameAutosaveName(*window(), "chartWindowFrame", defaults_);
+  setDocumentCursor(QCursor(Qt::OpenHandCursor));
 }
 
 void ZQChartView::setLayerView(ZQLayerViewInterface* layerView) {

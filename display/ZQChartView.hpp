@@ -92,6 +92,9 @@ class ZQChartView : public kh::QtScrollView {
 
   /// The chart view made last (null before one, and after it is gone).
   static ZQChartView* chartView();
+  /// Once the view is in its window: the window keeps its frame under
+  /// "chartWindowFrame", and the open hand is the chart's cursor.
+  void awakeFromNib();
 
   // --- Neighbours (connected by the window layout; not owned) -------------------
   void setLayerView(ZQLayerViewInterface* layerView);

@@ -152,6 +152,18 @@ TEST_F(ChartViewDefaultsTest, TheDefaultMainWindowZoomsAndTellsTheLabels) {
   center.removeObserver(this);
 }
 
+TEST_F(ChartViewDefaultsTest, TheChartWindowKeepsItsFrame) {
+  QWidget window;
+  view->setParent(&window);
+  window.setGeometry(30, 40, 700, 500);
+  view->awakeFromNib();
+  window.show();
+  window.setGeometry(60, 70, 800, 600);
+  EXPECT_EQ(defaults.stringForKey("NSWindow Frame chartWindowFrame"), "60 70 800 600");
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::OpenHandCursor);
+  view->setParent(nullptr);
+}
+
 TEST(BorderlessPanel, IsBorderlessAndOpaqueWhateverIsAsked) {
   kh::qtTestApplication();
   ZQBorderlessPanel window(QRect(10, 20, 200, 100), nullptr, 0xF /* titled, closable, ... */);

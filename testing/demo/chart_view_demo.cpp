@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   auto* view = new ZQChartView(&window, defaults);
   window.setCentralWidget(view);
   window.resize(1100, 760);
+  view->awakeFromNib();
   ZQChart::replaceSharedChartWithChart(chart);
   kh::NotificationCenter::defaultCenter().postNotificationName(kZQNNewMainChart);
   view->setArcsTiles(chart->tilesHR());
