@@ -8,6 +8,7 @@
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQAlarmTriggering.hpp"
 #include "navigation/ZQChart.hpp"
+#include "navigation/ZQGeoWGS84Formatter.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
@@ -149,8 +150,7 @@ void ZQInterfaceController::awakeFromNib(Windows windows) {
   // 9: the position formatters read their settings.
   for (std::string_view key :
        {kh::keys::positionDisplayFormat, kh::keys::southPositive, kh::keys::westPositive})
-    center().postNotificationName(kh::kGeoFormatChangedNotification, nullptr,
-                                  kh::Value(kh::Dictionary{{"defaultName", kh::Value(key)}}));
+    ZQGeoWGS84Formatter::postGeoFormatChanged(key, center());
   // 12
   center().addObserver(this, kh::kColoursOrSizesChangedNotification, nullptr,
                        [this](const kh::Notification&) {
@@ -158,7 +158,7 @@ void ZQInterfaceController::awakeFromNib(Windows windows) {
                          c_.layerView->setGraphicSizes(magnification_);
                          c_.layerView->setNeedsDisplay();
                        });
-  center().addObserver(this, kh::kNewMainChartNotification, nullptr,
+  center().addObserver(this, kZQNNewMainChart, nullptr,
                        [this](const kh::Notification&) { recogniseNewMainChart(); });
   center().addObserver(this, kZQNPanelSwitched, nullptr,
                        [this](const kh::Notification& n) { reflectPanelSwitch(n.object); });

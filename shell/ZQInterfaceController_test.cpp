@@ -10,6 +10,7 @@
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSTile.hpp"
 #include "navigation/ZQAlarmTriggering.hpp"
+#include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
@@ -262,7 +263,7 @@ std::shared_ptr<ZQChart> makeChart(const char* rotation0 = "0", bool shiftKnown 
 
 void openChart(Harness& h, std::shared_ptr<ZQChart> chart) {
   ZQChart::replaceSharedChartWithChart(std::move(chart));
-  kh::NotificationCenter::defaultCenter().postNotificationName(kh::kNewMainChartNotification);
+  kh::NotificationCenter::defaultCenter().postNotificationName(kZQNNewMainChart);
   h.advance(10);  // past the new chart's notice and its fade
 }
 
@@ -699,7 +700,7 @@ TEST(InterfaceController, OnARotatedPanelAZoomShowsTheCautionNotTheNote) {
 TEST(InterfaceController, ANewChartShowsItsExplanatoryTextThreeSecondsLater) {
   Harness h;
   ZQChart::replaceSharedChartWithChart(makeChart());
-  kh::NotificationCenter::defaultCenter().postNotificationName(kh::kNewMainChartNotification);
+  kh::NotificationCenter::defaultCenter().postNotificationName(kZQNNewMainChart);
   EXPECT_EQ(h.controller->warningText(), "Chart 2000: the Solent");
   h.advance(2.9);
   EXPECT_EQ(h.warningPanel.alpha, 0.0);
