@@ -96,6 +96,7 @@ ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller,
       chartArea_ptr_, new ZQRelatedChartsMatrix, [] { return kRelatedChartsMatrixSize; },
       [this] { controller_.toggleRelatedChartsOpen(); });
   navPanel_ = new ZQNavigationPanelWindow(this, [this](int tab) { controller_.setNavPanelTab(tab); });
+  navPanel_->setResizeRule([this](kh::Size proposed) { return controller_.windowWillResize(proposed); });
 
   buildMenus();
   buildToolbar();

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/Resources.hpp"
+#include "shell/ZQInterfaceController.hpp"
 #include "shell/ZQNavPanelTitleTransformer.hpp"
 
 namespace {
@@ -228,7 +229,9 @@ void ZQNavigationPanelWindow::setAlphaValue(double alpha) { setWindowOpacity(alp
 std::optional<kh::Size> ZQNavigationPanelWindow::tabContentSize(int tab) const {
   QWidget* content = tabs_ptr_->widget(tab);
   if (!content) return std::nullopt;
-  return kh::Size{static_cast<float>(content->width()), static_cast<float>(content->height())};
+  auto kept = resizableContentSize_.find(tab);
+  const QSize size = kept != resizableContentSize_.end() ? kept->second : content->size();
+  return kh::Size{static_cast<float>(size.width()), static_cast<float>(size.height())};
 }
 
 void ZQNavigationPanelWindow::selectTab(int tab) {
@@ -241,20 +244,49 @@ void ZQNavigationPanelWindow::setTabContentResizable(int tab, bool resizable) {
   QWidget* content = tabs_ptr_->widget(tab);
   if (!content) return;
   if (resizable) {
+    resizableContentSize_.try_emplace(tab, content->size());
     content->setMinimumSize(0, 0);
     content->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
-    content->setFixedSize(content->size());
+    auto kept = resizableContentSize_.find(tab);
+    content->setFixedSize(kept != resizableContentSize_.end() ? kept->second : content->size());
+    if (kept != resizableContentSize_.end()) resizableContentSize_.erase(kept);
   }
 }
 
 void ZQNavigationPanelWindow::setShowsResizeIndicator(bool shows) {
+  resizable_ = shows;
   // A panel that doesn't resize keeps its size.
   if (shows) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setFixedSize(size());
+  }
+}
+
+void ZQNavigationPanelWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!resizable_ || resizing_) return;
+  if (resizeRule_) {
+    const kh::Size wanted = resizeRule_(
+        {static_cast<float>(width()), static_cast<float>(height())});
+    if (std::abs(wanted.height - height()) >= 1) {
+      resizing_ = true;
+      resize(width(), rounded(wanted.height));
+      resizing_ = false;
+    }
+  }
+  // The fields of a resizable tab scale their font with their height.
+  if (QWidget* content = tabs_ptr_->currentWidget()) {
+    for (QWidget* field : content->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(field) && !field->inherits("QLineEdit")) continue;
+      if (auto size = ZQInterfaceController::fontSizeForTextHeight(field->contentsRect().height())) {
+        QFont font = field->font();
+        font.setPixelSize(std::max(1, static_cast<int>(*size)));
+        field->setFont(font);
+      }
+    }
   }
 }
 

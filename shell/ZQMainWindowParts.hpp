@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "shell/ZQInterfaceWindows.hpp"
@@ -158,11 +159,23 @@ class ZQNavigationPanelWindow final : public QWidget, public kh::NavigationPanel
   void selectTab(int tab) override;
   void setTabContentResizable(int tab, bool resizable) override;
   void setShowsResizeIndicator(bool shows) override;
+  /// The controller's answer to a resize (windowWillResize): the size the
+  /// panel takes for the size the user dragged it to.
+  void setResizeRule(std::function<kh::Size(kh::Size proposed)> rule) { resizeRule_ = std::move(rule); }
   QTabWidget* tabs_() const { return tabs_ptr_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QTabWidget* tabs_ptr_;
+  std::function<kh::Size(kh::Size)> resizeRule_;
   bool selecting_ = false;
+  bool resizable_ = false;
+  bool resizing_ = false;
+  // A resizable tab's content follows the panel: its size when it became
+  // resizable is the aspect the panel keeps.
+  std::map<int, QSize> resizableContentSize_;
 };
 
 /// The toolbar's zoom box: the limited slider (50 % to 200 %, in steps) or

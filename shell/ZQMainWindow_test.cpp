@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolBar>
 #include <cstdlib>
 
@@ -157,6 +158,28 @@ TEST(MainWindow, ResizingKeepsTheChartSideWindowsInTheirCorners) {
   EXPECT_EQ(r.right() + 1, viewport->width());  // at its bottom right, above the scroller
   EXPECT_EQ(r.bottom() + 1, viewport->height());
   EXPECT_LT(viewport->width(), area.width());
+}
+
+TEST(MainWindow, TheNavigationPanelShowsTitledTabsAndKeepsAResizableTabsAspect) {
+  WindowHarness h;
+  ZQNavigationPanelWindow& panel = h.window->navPanel();
+  QStringList titles;
+  for (int i = 0; i < panel.tabs_()->count(); ++i) titles << panel.tabs_()->tabText(i);
+  EXPECT_EQ(titles, (QStringList{"Manual Fix", "Dead Reckoning", "Course to Steer", "Waypoints",
+                                 "Routes", "Emergency Info", "Chart Info", "AIS", "Regions",
+                                 "Track"}));
+  panel.orderFront();
+  h.controller->setNavPanelTab(ZQTabAIS);
+  EXPECT_EQ(panel.tabs_()->currentIndex(), ZQTabAIS);
+  EXPECT_EQ(panel.height(), panel.tabs_()->widget(ZQTabAIS)->height() + 73);
+  panel.tabs_()->setCurrentIndex(ZQTabRoutes);  // the user's choice reaches the controller
+  EXPECT_EQ(h.controller->navPanelTab(), ZQTabRoutes);
+
+  h.controller->setNavPanelTab(ZQTabEmergencyInfo);
+  const QSize content = panel.tabs_()->widget(ZQTabEmergencyInfo)->size();
+  panel.resize(content.width() * 2, 100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.height(), content.height() * 2 + 30);
 }
 
 }  // namespace
