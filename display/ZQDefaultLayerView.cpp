@@ -72,6 +72,10 @@ void ZQDefaultLayerView::redrawGraphic(const std::shared_ptr<kh::Object>& graphi
   if (graphic) chartView_.setNeedsDisplay();
 }
 
+void ZQDefaultLayerView::setNeedsDisplay() {
+  chartView_.setNeedsDisplay();
+}
+
 void ZQDefaultLayerView::redrawAISSender(const std::shared_ptr<kh::Object>& vessel, bool) {
   if (vessel) chartView_.setNeedsDisplay();
 }

@@ -37,6 +37,9 @@ class ZQDefaultLayerView : public ZQLayerViewInterface {
   bool temporarilyHideOurBoat() const override { return hideOurBoat_; }
   void setTemporarilyHideOurBoat(bool value) override { hideOurBoat_ = value; }
   bool planningLayerVisible() const override;
+  void setGraphicSizes(float) override {}  // nothing plotted
+  void setFrameSize(kh::Size) override {}  // it draws in the chart view itself
+  void setNeedsDisplay() override;
 
   bool eschewingTrackingRects() const { return eschewing_; }
   /// The read-out's label while it shows, else null.

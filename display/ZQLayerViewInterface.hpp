@@ -73,4 +73,13 @@ class ZQLayerViewInterface {
   virtual void setTemporarilyHideOurBoat(bool value) = 0;
   /// The BOOL user default "planningLayerVisible".
   virtual bool planningLayerVisible() const = 0;
+
+  // --- What the main window's zoom asks -----------------------------------------------
+  /// Recomputes the marker, line and label sizes for the magnification, so
+  /// they keep their size on screen, and rebuilds every object's drawing.
+  virtual void setGraphicSizes(float magnification) = 0;
+  /// The layer view's frame size, in the chart view's coordinates.
+  virtual void setFrameSize(kh::Size size) = 0;
+  /// Redraws the whole layer.
+  virtual void setNeedsDisplay() = 0;
 };

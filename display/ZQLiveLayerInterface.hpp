@@ -2,10 +2,14 @@
 // controller: the range circles whose alarms it watches, hand-bearing lines
 // and fixes made by clicking.
 //
+// The application shell tells it of sleep, quit and wake, and has the
+// instruments window follow the navigation panel's opacity.
+//
 // The live layer controller (ZQLiveLayerController) implements it. Until it is
 // connected, ZQDefaultLiveLayer answers: it keeps the list of range circles
 // (each at most once), makes a fix where the chart is Command-clicked in fix
-// mode, and has no hand-bearing line to place (beep).
+// mode, and has no hand-bearing line to place (beep). No link runs and nothing
+// is recorded, so sleep, quit and wake have nothing to save or resume.
 //
 // Example:
 //   live.addRangeCircle(position->attachRangeCircle());
@@ -16,14 +20,15 @@
 
 #include "platform/Geometry.hpp"
 #include "platform/Object.hpp"
+#include "shell/ZQSleeping.hpp"
 
 class ZQChartView;
 class ZQPosition;
 class ZQRangeCircle;
 
-class ZQLiveLayerInterface {
+class ZQLiveLayerInterface : public kh::ZQSleeping {
  public:
-  virtual ~ZQLiveLayerInterface();
+  ~ZQLiveLayerInterface() override;
   /// Adds the circle to the list whose alarms are evaluated; a circle
   /// already listed is not listed again.
   virtual void addRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) = 0;
@@ -32,6 +37,16 @@ class ZQLiveLayerInterface {
   virtual void createBearingLineFromPoint(kh::Point viewPoint) = 0;
   /// A proposed fix at the lon/lat (active panel's datum).
   virtual void createFixAtLonLat(kh::Point lonLat) = 0;
+
+  // --- What the application shell asks ----------------------------------------------
+  /// At quit stops dead reckoning and disconnects the links, at sleep only
+  /// suspends them; saves the track and log with backups, both archives, the
+  /// AIS database and the serial-port assignments.
+  kh::SaveReport willSleepWillQuit(bool quitting) override = 0;
+  /// Resumes the links that were on before the sleep.
+  virtual void didWake() = 0;
+  /// The instruments window takes the navigation panel's opacity.
+  virtual void setInstrumentsWindowAlpha(double alpha) = 0;
 };
 
 /// The working default (see the file comment).
@@ -45,6 +60,9 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   void removeRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) override;
   void createBearingLineFromPoint(kh::Point viewPoint) override;
   void createFixAtLonLat(kh::Point lonLat) override;
+  kh::SaveReport willSleepWillQuit(bool) override { return {}; }
+  void didWake() override {}
+  void setInstrumentsWindowAlpha(double) override {}
 
   const std::vector<std::shared_ptr<ZQRangeCircle>>& rangeCircles() const { return rangeCircles_; }
   /// The proposed fix (type 105, named "Fix"), or null.

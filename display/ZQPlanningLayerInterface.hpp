@@ -5,12 +5,17 @@
 // of the panel named with each call; view points are the chart view's
 // coordinates.
 //
+// The application shell asks it for its saves at sleep and quit, the
+// program-wide date and artificial time (the shell's part below).
+//
 // The planning layer controller (ZQPlanningLayerController) implements it.
 // Until it is connected, ZQDefaultPlanningLayer answers with a planning layer
 // that has waypoints but no routes or regions yet: Command-clicks in
 // waypoint mode add waypoints, a dragged point is put down where it is
 // released, a route or region point has no selected path to go to (beep and
-// alert), and bearing drags draw nothing.
+// alert), and bearing drags draw nothing. It writes no file at sleep or quit
+// (the passage files are the planning layer's own, and a list never read must
+// not replace one), artificial time is off and the program-wide date is now.
 //
 // Example:
 //   planning.dragPositionAtLonLat(chart.lonLatForXYHighRes(p, panel));
@@ -21,14 +26,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
+#include "platform/RunLoop.hpp"
+#include "shell/ZQSleeping.hpp"
 
 class ZQChartView;
 class ZQPosition;
 
-class ZQPlanningLayerInterface {
+class ZQPlanningLayerInterface : public kh::ZQSleeping {
  public:
-  virtual ~ZQPlanningLayerInterface();
+  ~ZQPlanningLayerInterface() override;
   /// Starts dragging the point under the layer view's rollover (lon/lat in
   /// the press panel's datum).
   virtual void dragPositionAtLonLat(kh::Point lonLat) = 0;
@@ -43,6 +51,16 @@ class ZQPlanningLayerInterface {
   virtual void appendToCurrentPathOfType(int type, kh::Point lonLatLocalDatum) = 0;
   /// A new waypoint at the lon/lat (active panel's datum), or null.
   virtual std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) = 0;
+
+  // --- What the application shell asks ----------------------------------------------
+  /// At sleep and quit: saves routes, regions, waypoints and tidal data.
+  kh::SaveReport willSleepWillQuit(bool quitting) override = 0;
+  /// The process-wide flag artificialTimeOn (set only by artificial time).
+  virtual bool artificialTimeOn() const = 0;
+  /// The program-wide date: now plus the artificial time offset.
+  virtual kh::Date supposedDate() const = 0;
+  /// Has the open chart's tidal diamonds redrawn for supposedDate.
+  virtual void updateDiamondVisuals() = 0;
 };
 
 /// The working default (see the file comment). It reaches the chart, the
@@ -59,6 +77,10 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   void finishDraggingBearing() override;
   void appendToCurrentPathOfType(int type, kh::Point lonLatLocalDatum) override;
   std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) override;
+  kh::SaveReport willSleepWillQuit(bool) override { return {}; }
+  bool artificialTimeOn() const override { return false; }
+  kh::Date supposedDate() const override { return kh::RunLoop::main().now(); }
+  void updateDiamondVisuals() override {}
 
   /// The waypoints made here, in order.
   const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }

@@ -29,8 +29,8 @@ constexpr int kEntries = 2000;  // enough that a write takes a while
 kh::Value passageFile(std::int64_t counter) {
   kh::Array routes;
   for (int i = 0; i < kEntries; ++i)
-    routes.push_back(kh::Value(kh::Dictionary{{"name", "Route " + std::to_string(i)},
-                                              {"saved", counter}}));
+    routes.push_back(
+        kh::Value(kh::Dictionary{{"name", "Route " + std::to_string(i)}, {"saved", counter}}));
   return kh::Value(std::move(routes));
 }
 

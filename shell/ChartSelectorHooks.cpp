@@ -12,8 +12,7 @@
 
 namespace kh {
 
-DefaultChartSelectorHooks::DefaultChartSelectorHooks(UserDefaults& defaults,
-                                                     AlertPresenter& alerts,
+DefaultChartSelectorHooks::DefaultChartSelectorHooks(UserDefaults& defaults, AlertPresenter& alerts,
                                                      std::function<void()> hideNavPanel)
     : defaults_(defaults), alerts_(alerts), hideNavPanel_(std::move(hideNavPanel)) {}
 
@@ -26,8 +25,10 @@ void DefaultChartSelectorHooks::updateRecentChartsWithNewChart(const ZQARCSChart
     for (const Value& entry : *stored)
       if (entry.string() && *entry.string() != title) list.push_back(entry);
   // The menu keeps the limit, the pop-up one more (its title item).
-  const auto limit = std::max<std::int64_t>(0, defaults_.integerForKey(keys::recentChartsListLimit));
-  if (list.size() > static_cast<std::size_t>(limit) + 1) list.resize(static_cast<std::size_t>(limit) + 1);
+  const auto limit =
+      std::max<std::int64_t>(0, defaults_.integerForKey(keys::recentChartsListLimit));
+  if (list.size() > static_cast<std::size_t>(limit) + 1)
+    list.resize(static_cast<std::size_t>(limit) + 1);
   defaults_.setObject(Value(std::move(list)), keys::recentChartsList);
 }
 

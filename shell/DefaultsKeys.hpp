@@ -42,16 +42,16 @@ inline constexpr std::string_view colourPosition = "colourPosition";
 inline constexpr std::string_view colourTidalStream = "colourTidalStream";
 
 // --- From the preset defaults: the initial values that Reset restores -------------
-inline constexpr std::string_view AISMaximumIconSize = "AISMaximumIconSize";  // points
-inline constexpr std::string_view AISMinimumIconSize = "AISMinimumIconSize";  // points
-inline constexpr std::string_view AISOurBoatIconSize = "AISOurBoatIconSize";  // points
+inline constexpr std::string_view AISMaximumIconSize = "AISMaximumIconSize";          // points
+inline constexpr std::string_view AISMinimumIconSize = "AISMinimumIconSize";          // points
+inline constexpr std::string_view AISOurBoatIconSize = "AISOurBoatIconSize";          // points
 inline constexpr std::string_view aisDataReadingInterval = "aisDataReadingInterval";  // seconds
 inline constexpr std::string_view deadReckoningInterval = "deadReckoningInterval";    // seconds
 inline constexpr std::string_view fontsizeForLabels = "fontsizeForLabels";            // points
 inline constexpr std::string_view lastChartShouldOpenAtLaunch = "lastChartShouldOpenAtLaunch";
 inline constexpr std::string_view logEntryCreationInterval = "logEntryCreationInterval";  // s
 inline constexpr std::string_view markApproachSecondsThreshold = "markApproachSecondsThreshold";
-inline constexpr std::string_view opacityOfNavPanel = "opacityOfNavPanel";  // 0..1
+inline constexpr std::string_view opacityOfNavPanel = "opacityOfNavPanel";          // 0..1
 inline constexpr std::string_view positionDisplayFormat = "positionDisplayFormat";  // 0..3
 inline constexpr std::string_view projectedPositionIntervalMins = "projectedPositionIntervalMins";
 inline constexpr std::string_view projectedPositionIntervalMinsAIS =

@@ -38,6 +38,8 @@ inline constexpr std::string_view kZQNDRTimingChanged = "DRTimingChanged";
 /// The preferences, to the chart selector: the related-charts scale threshold.
 inline constexpr std::string_view kZQNRelatedChartsThresholdChanged =
     "RelatedChartsThresholdChanged";
+/// Observed by the main window (it redraws the layer view); nothing posts it.
+inline constexpr std::string_view kZQNDatumSwitched = "DatumSwitched";
 /// The preferences, to the main window: colours or sizes of the marks changed.
 inline constexpr std::string_view kZQNColoursOrSizesChanged = "ColoursOrSizesChanged";
 /// Inside the live side: the safety-message monitor's unread count, and a web

@@ -51,12 +51,12 @@ void QuitController::savesDone(const SaveReport& report) {
   }
   std::string files;
   for (const std::string& file : report.failedFiles) files += "\n" + file;
-  const int answer = alerts_.runModal(Alert{
-      .style = AlertStyle::critical,
-      .messageText = "Some of your data could not be saved",
-      .informativeText = "Keelhaven could not write these files:" + files +
-                         "\n\nIf you quit now, the changes they hold are lost.",
-      .buttons = {kTryAgain, kDontQuit, kQuitAnyway}});
+  const int answer = alerts_.runModal(
+      Alert{.style = AlertStyle::critical,
+            .messageText = "Some of your data could not be saved",
+            .informativeText = "Keelhaven could not write these files:" + files +
+                               "\n\nIf you quit now, the changes they hold are lost.",
+            .buttons = {kTryAgain, kDontQuit, kQuitAnyway}});
   if (forced_ || answer == kAlertThirdButtonReturn) {
     finish();
   } else if (answer == kAlertFirstButtonReturn) {

@@ -4,6 +4,8 @@
 
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQAppShellHooks.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
@@ -14,9 +16,7 @@
 #include "shell/ApplicationValueTransformers.hpp"
 #include "shell/ChartSelectorHooks.hpp"
 #include "shell/DefaultsKeys.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
-#include "shell/ShellNotifications.hpp"
+#include "shell/KeelhavenNotifications.hpp"
 #include "shell/ZQColourPanel.hpp"
 #include "shell/ZQRegisteredDefaults.hpp"
 
@@ -47,7 +47,9 @@ void ZQAppDelegate::initialize() {
   initialize(standardInitialisation());
 }
 
-void ZQAppDelegate::resetInitialisedForTests_() { gInitialised = false; }
+void ZQAppDelegate::resetInitialisedForTests_() {
+  gInitialised = false;
+}
 
 void ZQAppDelegate::initialize(const Initialisation& with) {
   gInitialised = true;
@@ -72,7 +74,9 @@ void ZQAppDelegate::initialize(const Initialisation& with) {
 
 ZQAppDelegate::ZQAppDelegate(Connections connections) : c_(std::move(connections)) {}
 
-ZQAppDelegate::~ZQAppDelegate() { stopObservingSleepAndWake(); }
+ZQAppDelegate::~ZQAppDelegate() {
+  stopObservingSleepAndWake();
+}
 
 kh::NotificationCenter& ZQAppDelegate::workspace() const {
   return c_.workspace ? *c_.workspace : kh::NotificationCenter::workspaceCenter();
@@ -80,7 +84,7 @@ kh::NotificationCenter& ZQAppDelegate::workspace() const {
 
 void ZQAppDelegate::applicationDidFinishLaunching(const kh::Object* application) {
   kh::NotificationCenter& center = c_.center ? *c_.center : kh::NotificationCenter::defaultCenter();
-  center.postNotificationName(kh::kAppFullyLaunchedNotification, application);
+  center.postNotificationName(kZQNAppFullyLaunched, application);
   if (observingSleep_) return;
   observingSleep_ = true;
   workspace().addObserver(this, kh::kWorkspaceWillSleepNotification, nullptr,

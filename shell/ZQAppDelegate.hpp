@@ -33,11 +33,12 @@
 namespace kh {
 class AlertPresenter;
 class ChartSelectorHooks;
-class LiveLayerHooks;
-class PlanningLayerHooks;
 class SleepDelay;
 class UserDefaults;
 }  // namespace kh
+
+class ZQLiveLayerInterface;
+class ZQPlanningLayerInterface;
 
 class ZQAppDelegate : public kh::Object {
  public:
@@ -45,9 +46,9 @@ class ZQAppDelegate : public kh::Object {
 
   /// What the class initialiser works on; the program's are the standard ones.
   struct Initialisation {
-    kh::UserDefaults* defaults = nullptr;           // null: the standard defaults
-    std::optional<std::filesystem::path> presets;   // the PresetDefaults.plist found, if any
-    std::filesystem::path supportFolder;            // holds PassageData and the databases
+    kh::UserDefaults* defaults = nullptr;            // null: the standard defaults
+    std::optional<std::filesystem::path> presets;    // the PresetDefaults.plist found, if any
+    std::filesystem::path supportFolder;             // holds PassageData and the databases
     std::function<void()> showOpacityInColourPanel;  // may be empty
   };
   /// The standard inputs: the bundle's presets, $XDG_DATA_HOME/Keelhaven.
@@ -62,8 +63,8 @@ class ZQAppDelegate : public kh::Object {
 
   /// The controllers and services the delegate is connected to; none owned.
   struct Connections {
-    kh::LiveLayerHooks* liveLayerController = nullptr;
-    kh::PlanningLayerHooks* planningLayerController = nullptr;
+    ZQLiveLayerInterface* liveLayerController = nullptr;
+    ZQPlanningLayerInterface* planningLayerController = nullptr;
     kh::ZQSleeping* interfaceController = nullptr;
     kh::ChartSelectorHooks* chartSelector = nullptr;
     kh::SaveGate* saveGate = nullptr;  // may be null: nothing to wait for

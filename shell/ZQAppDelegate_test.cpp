@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/SleepNotifications.hpp"
@@ -13,44 +15,37 @@
 #include "platform/VirtualClock.hpp"
 #include "shell/ChartSelectorHooks.hpp"
 #include "shell/DefaultsKeys.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
+#include "shell/KeelhavenNotifications.hpp"
 #include "shell/QuitController.hpp"
-#include "shell/ShellNotifications.hpp"
 #include "shell/ZQAppDelegate.hpp"
+#include "testing/ChartViewFakes.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-struct RecordingLive final : kh::LiveLayerHooks {
-  Calls& calls;
+// The chart view's recording neighbours, saving and failing as a test asks.
+struct RecordingLive final : kh::fakes::RecordingLiveLayer {
   std::string failing;
-  explicit RecordingLive(Calls& c) : calls(c) {}
+  explicit RecordingLive(Calls& c) : RecordingLiveLayer(c) {}
   kh::SaveReport willSleepWillQuit(bool quitting) override {
-    calls.push_back(std::string("live ") + (quitting ? "quit" : "sleep"));
+    RecordingLiveLayer::willSleepWillQuit(quitting);
     kh::SaveReport report;
     if (!failing.empty()) report.add(failing);
     return report;
   }
-  void didWake() override { calls.push_back("live wake"); }
-  void setInstrumentsWindowAlpha(double) override {}
 };
 
-struct RecordingPlanning final : kh::PlanningLayerHooks {
-  Calls& calls;
+struct RecordingPlanning final : kh::fakes::RecordingPlanningLayer {
   std::string failing;
-  explicit RecordingPlanning(Calls& c) : calls(c) {}
+  explicit RecordingPlanning(Calls& c) : RecordingPlanningLayer(c) {}
   kh::SaveReport willSleepWillQuit(bool quitting) override {
-    calls.push_back(std::string("planning ") + (quitting ? "quit" : "sleep"));
+    RecordingPlanningLayer::willSleepWillQuit(quitting);
     kh::SaveReport report;
     if (!failing.empty()) report.add(failing);
     return report;
   }
-  bool artificialTimeOn() const override { return false; }
-  kh::Date supposedDate() const override { return {}; }
-  void updateDiamondVisuals() override {}
 };
 
 struct RecordingInterface final : kh::ZQSleeping {
@@ -108,7 +103,7 @@ struct Harness {
   Calls calls;
   RecordingLive live{calls};
   RecordingPlanning planning{calls};
-  RecordingInterface interface{calls};
+  RecordingInterface interface { calls };
   RecordingSelector selector{calls};
   RecordingGate gate{calls};
   RecordingSleepDelay sleepDelay;
@@ -146,8 +141,8 @@ struct Harness {
   }
 };
 
-const Calls kQuitOrder = {"unattended", "live quit", "planning quit", "interface quit",
-                          "chart database", "attended"};
+const Calls kQuitOrder = {"unattended",     "live quit",      "planning quit",
+                          "interface quit", "chart database", "attended"};
 
 TEST(AppDelegate, AppFullyLaunchedIsPostedOnceBeforeSleepAndWakeAreObserved) {
   Harness h;
@@ -155,12 +150,11 @@ TEST(AppDelegate, AppFullyLaunchedIsPostedOnceBeforeSleepAndWakeAreObserved) {
   int posted = 0;
   bool observingWhenPosted = true;
   const kh::Object* object = nullptr;
-  h.center.addObserver(nullptr, kh::kAppFullyLaunchedNotification, nullptr,
-                       [&](const kh::Notification& n) {
-                         ++posted;
-                         object = n.object;
-                         observingWhenPosted = h.delegate->observesSleepAndWake();
-                       });
+  h.center.addObserver(nullptr, kZQNAppFullyLaunched, nullptr, [&](const kh::Notification& n) {
+    ++posted;
+    object = n.object;
+    observingWhenPosted = h.delegate->observesSleepAndWake();
+  });
   // A sleep during launch is not handled.
   h.workspace.postNotificationName(kh::kWorkspaceWillSleepNotification);
   EXPECT_TRUE(h.calls.empty());
@@ -217,8 +211,10 @@ TEST(AppDelegate, AFailingStepStopsNoLaterOneAndTheMenuQuitAsksWhatToDo) {
   const Case cases[] = {
       {"quit anyway", {kh::kAlertThirdButtonReturn}, 1, true},
       {"don't quit", {kh::kAlertSecondButtonReturn}, 1, false},
-      {"try again, then quit anyway", {kh::kAlertFirstButtonReturn, kh::kAlertThirdButtonReturn},
-       2, true},
+      {"try again, then quit anyway",
+       {kh::kAlertFirstButtonReturn, kh::kAlertThirdButtonReturn},
+       2,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,7 +299,8 @@ TEST(AppDelegate, SleepHoldsTheSleepUntilSavedAndAfterWakeTellsOfFailures) {
   EXPECT_EQ(h.sleepDelay.released, 0);  // waiting for the chart switch
   h.gate.endSwitch();
   EXPECT_EQ(h.sleepDelay.released, 1);
-  EXPECT_TRUE(log.contains("Could not save /data/Waypoints.plist before the computer went to sleep."));
+  EXPECT_TRUE(
+      log.contains("Could not save /data/Waypoints.plist before the computer went to sleep."));
   EXPECT_TRUE(h.alerts.shown().empty());
 
   h.workspace.postNotificationName(kh::kWorkspaceDidWakeNotification);

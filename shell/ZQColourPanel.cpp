@@ -8,9 +8,13 @@ namespace {
 bool gShowsAlpha = false;
 }  // namespace
 
-void ZQColourPanel::setShowsAlpha(bool shows) { gShowsAlpha = shows; }
+void ZQColourPanel::setShowsAlpha(bool shows) {
+  gShowsAlpha = shows;
+}
 
-bool ZQColourPanel::showsAlpha() { return gShowsAlpha; }
+bool ZQColourPanel::showsAlpha() {
+  return gShowsAlpha;
+}
 
 std::optional<kh::Color> ZQColourPanel::chooseColour(const kh::Color& from,
                                                      const std::string& title, QWidget* parent) {

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "charts/model/ZQARCSPanel.hpp"
+#include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQAlarmTriggering.hpp"
 #include "navigation/ZQChart.hpp"
@@ -17,12 +20,10 @@
 #include "platform/RunLoop.hpp"
 #include "platform/UndoManager.hpp"
 #include "platform/UserDefaults.hpp"
-#include "shell/ChartDisplayHooks.hpp"
 #include "shell/DefaultsKeys.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
+#include "shell/KeelhavenNotifications.hpp"
 #include "shell/PreferencesHooks.hpp"
-#include "shell/ShellNotifications.hpp"
+#include "shell/SmallChartViewHooks.hpp"
 
 namespace {
 
@@ -34,11 +35,11 @@ const int kFadeSteps = 0;
 constexpr double kPanelShownAlpha = 0.85;
 constexpr double kFadeStartSeconds = 5.0;  // the first step comes 5.1 s after the show
 constexpr int kFadeStepCount = 9;
-constexpr double kNoticeDelaySeconds = 2.0;     // zoom caution, panel switch
-constexpr double kNewChartDelaySeconds = 3.0;   // the new chart's explanatory text
-constexpr float kNavPanelTitleBarHeight = 30;   // the panel's frame over its tab content
-constexpr float kNavPanelAISExtraHeight = 73;   // the AIS tab's frame over its content
-constexpr float kWarningPanelGap = 10;          // between the warning panel and the overview
+constexpr double kNoticeDelaySeconds = 2.0;    // zoom caution, panel switch
+constexpr double kNewChartDelaySeconds = 3.0;  // the new chart's explanatory text
+constexpr float kNavPanelTitleBarHeight = 30;  // the panel's frame over its tab content
+constexpr float kNavPanelAISExtraHeight = 73;  // the AIS tab's frame over its content
+constexpr float kWarningPanelGap = 10;         // between the warning panel and the overview
 constexpr float kFreeSliderMinimumMaximum = 4.0f;
 
 const char* const kZoomCaution =
@@ -96,9 +97,13 @@ ZQInterfaceController::~ZQInterfaceController() {
   if (gShared == this) gShared = nullptr;
 }
 
-ZQInterfaceController* ZQInterfaceController::sharedController() { return gShared; }
+ZQInterfaceController* ZQInterfaceController::sharedController() {
+  return gShared;
+}
 
-bool ZQInterfaceController::warningFadeInProgress() { return gWarningFadeInProgress; }
+bool ZQInterfaceController::warningFadeInProgress() {
+  return gWarningFadeInProgress;
+}
 
 kh::UserDefaults& ZQInterfaceController::defaults() const {
   return c_.defaults ? *c_.defaults : kh::UserDefaults::standard();
@@ -152,20 +157,18 @@ void ZQInterfaceController::awakeFromNib(Windows windows) {
        {kh::keys::positionDisplayFormat, kh::keys::southPositive, kh::keys::westPositive})
     ZQGeoWGS84Formatter::postGeoFormatChanged(key, center());
   // 12
-  center().addObserver(this, kh::kColoursOrSizesChangedNotification, nullptr,
-                       [this](const kh::Notification&) {
-                         if (!c_.layerView) return;
-                         c_.layerView->setGraphicSizes(magnification_);
-                         c_.layerView->setNeedsDisplay();
-                       });
+  center().addObserver(this, kZQNColoursOrSizesChanged, nullptr, [this](const kh::Notification&) {
+    if (!c_.layerView) return;
+    c_.layerView->setGraphicSizes(magnification_);
+    c_.layerView->setNeedsDisplay();
+  });
   center().addObserver(this, kZQNNewMainChart, nullptr,
                        [this](const kh::Notification&) { recogniseNewMainChart(); });
   center().addObserver(this, kZQNPanelSwitched, nullptr,
                        [this](const kh::Notification& n) { reflectPanelSwitch(n.object); });
-  center().addObserver(this, kh::kDatumSwitchedNotification, nullptr,
-                       [this](const kh::Notification&) {
-                         if (c_.layerView) c_.layerView->setNeedsDisplay();
-                       });
+  center().addObserver(this, kZQNDatumSwitched, nullptr, [this](const kh::Notification&) {
+    if (c_.layerView) c_.layerView->setNeedsDisplay();
+  });
   redrawSmallChartWindow();
   redrawRelatedChartsWindow();
   // 13: one scroll once the loop is idle, so the overview draws its box.
@@ -283,10 +286,11 @@ std::string ZQInterfaceController::askForPassageDataFolder(const std::string& va
       "location (%@)";
   replaceFirst(text, "%@", vanished);
   replaceFirst(text, "%@", standard);
-  const int answer = alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
-                                                 .messageText = "Could not find your passage data folder",
-                                                 .informativeText = text,
-                                                 .buttons = {"Find...", "Create new"}});
+  const int answer =
+      alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
+                                  .messageText = "Could not find your passage data folder",
+                                  .informativeText = text,
+                                  .buttons = {"Find...", "Create new"}});
   if (answer == kh::kAlertSecondButtonReturn) {
     makePassageDataFolder(standard);
     defaults().setObject(kh::Value(standard), kh::keys::pathToPassageDataFolder);
@@ -294,8 +298,8 @@ std::string ZQInterfaceController::askForPassageDataFolder(const std::string& va
   }
   if (c_.folderChooser) {
     const std::string name = std::filesystem::path(vanished).filename().string();
-    if (auto chosen = c_.folderChooser->chooseFolder("Please locate and select the folder:" + name,
-                                                     "Set")) {
+    if (auto chosen =
+            c_.folderChooser->chooseFolder("Please locate and select the folder:" + name, "Set")) {
       defaults().setObject(kh::Value(*chosen), kh::keys::pathToPassageDataFolder);
       return *chosen;
     }
@@ -427,8 +431,8 @@ void ZQInterfaceController::showWarning(const std::string& text, const std::stri
     kh::RunLoop::main().cancelPreviousPerformRequests(&kFadeSteps);
     gWarningFadeInProgress = false;
   }
-  const bool artificialTimeNotice = !alarm && !fade && c_.planningLayer &&
-                                    c_.planningLayer->artificialTimeOn();
+  const bool artificialTimeNotice =
+      !alarm && !fade && c_.planningLayer && c_.planningLayer->artificialTimeOn();
   inStickyNotice_ = !artificialTimeNotice;
   setWarningText(text);
   inStickyNotice_ = false;
@@ -495,7 +499,8 @@ void ZQInterfaceController::setWarningPanelAlpha(double alpha) {
     }
   }
   if (w_.warningPanel) w_.warningPanel->setAlphaValue(alpha);
-  if (dismissalWindow_ && dismissalWindow_->alphaValue() > 0) dismissalWindow_->setAlphaValue(alpha);
+  if (dismissalWindow_ && dismissalWindow_->alphaValue() > 0)
+    dismissalWindow_->setAlphaValue(alpha);
 }
 
 void ZQInterfaceController::alarmAction(int tag) {
@@ -507,8 +512,8 @@ void ZQInterfaceController::alarmAction(int tag) {
     if (dismissalWindow_) dismissalWindow_->setAlphaValue(0.0);
   } else if (tag == 2) {
     if (dismissalWindow_ && dismissalWindow_->muteBoxChecked())
-      setAlarmSleepDate(
-          kh::RunLoop::main().now().addingSeconds(defaults().doubleForKey(kh::keys::alarmSleepSeconds)));
+      setAlarmSleepDate(kh::RunLoop::main().now().addingSeconds(
+          defaults().doubleForKey(kh::keys::alarmSleepSeconds)));
     else
       setAlarmSleepDate(std::nullopt);
   }
@@ -524,7 +529,8 @@ void ZQInterfaceController::recogniseNewMainChart() {
 void ZQInterfaceController::reflectPanelSwitch(const kh::Object* chart) {
   if (!chart_ || chart != chart_.get() || !chart_->currentPanel()) return;
   const ZQARCSPanel& panel = *chart_->currentPanel();
-  const double rotation = kh::lenientDouble(panel.projectionParameter4());  // degrees, - anticlockwise
+  const double rotation =
+      kh::lenientDouble(panel.projectionParameter4());  // degrees, - anticlockwise
   if (!chart_->shiftKnownForCurrentPanel()) {
     showFadingNoticeLater(kShiftUnknown, kNoticeDelaySeconds);
   } else if (std::abs(rotation) > 0.01) {
@@ -546,7 +552,8 @@ void ZQInterfaceController::setMagnification(float magnification) {
   kh::Point centre = zoomCentre_;
   if (w_.chartView) {
     const kh::Rect visible = w_.chartView->visibleRect();
-    centre = {visible.origin.x + visible.size.width / 2, visible.origin.y + visible.size.height / 2};
+    centre = {visible.origin.x + visible.size.width / 2,
+              visible.origin.y + visible.size.height / 2};
   }
   setMagnification(magnification, centre);
 }
@@ -564,16 +571,16 @@ void ZQInterfaceController::zoomToNewMagnificationFrom(float old) {
   const float m = magnification_;
   const double ratio = old > 0 && std::isfinite(old) ? m / old : 1.0;
   if (w_.chartView) w_.chartView->scaleUnitSquare(ratio);
-  center().postNotificationName(kh::kZoomDidChangeNotification, nullptr,
-                                kh::Value(kh::Dictionary{{"factor", kh::Value(ratio)}}));
+  center().postNotificationName(
+      kZQNZoomDidChange, nullptr,
+      kh::Value(kh::Dictionary{{std::string(kZQKZoomFactor), kh::Value(ratio)}}));
   const kh::Size chartSize = chart_ ? chart_->chartRectHR().size : kh::Size{};
   if (w_.chartView) w_.chartView->setFrameSize({chartSize.width * m, chartSize.height * m});
   if (c_.layerView) c_.layerView->setFrameSize(chartSize);
   if (w_.chartView) {
     const kh::Size visible = w_.chartView->visibleRect().size;
-    w_.chartView->scrollRectToVisible({{zoomCentre_.x - visible.width / 2,
-                                        zoomCentre_.y - visible.height / 2},
-                                       visible});
+    w_.chartView->scrollRectToVisible(
+        {{zoomCentre_.x - visible.width / 2, zoomCentre_.y - visible.height / 2}, visible});
   }
   // The panel under the centre; outside every panel nothing changes and
   // nothing is posted.

@@ -8,7 +8,9 @@
 // files, shows warnings and alarms, zooms, and lays out the chart-side windows.
 //
 // It reaches its windows through the small interfaces of
-// shell/ZQInterfaceWindows.hpp and its neighbours through their hooks, so
+// shell/ZQInterfaceWindows.hpp and its neighbours through their interfaces
+// (the chart view reads its modes, veil and magnification through
+// ZQMainWindowInterface), so
 // everything here runs headless on the virtual clock in tests. One instance
 // per process (sharedController).
 //
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ZQMainWindowInterface.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/NotificationCenter.hpp"
@@ -41,29 +44,30 @@
 
 class ZQAlarmTriggering;
 class ZQChart;
+class ZQLayerViewInterface;
+class ZQLiveLayerInterface;
+class ZQPlanningLayerInterface;
 
 namespace kh {
 class AlertPresenter;
 class ChartSelectorHooks;
-class LayerViewHooks;
-class LiveLayerHooks;
-class PlanningLayerHooks;
 class PreferencesHooks;
 class SmallChartViewHooks;
 class UndoManager;
 class UserDefaults;
 }  // namespace kh
 
-/// The interaction-mode bits (ZQInterfaceMode).
+/// The interaction-mode bits (ZQInterfaceMode), under the main window's own
+/// names; the values are the chart display's (display/ZQMainWindowInterface.hpp).
 enum ZQInterfaceMode : int {
-  ZQModeRoutes = 1,
-  ZQModeRegions = 2,
-  ZQModeWaypoints = 4,
-  ZQModeFixByClick = 16,
-  ZQModeFixByBearings = 32,
-  ZQModeDatumShift = 64,
-  ZQModeChartSwitching = 512,
-  ZQModeRelatedChartsHeld = 1024,
+  ZQModeRoutes = kZQModeRoutePoints,
+  ZQModeRegions = kZQModeRegionPoints,
+  ZQModeWaypoints = kZQModeWaypoints,
+  ZQModeFixByClick = kZQModeFixByClicking,
+  ZQModeFixByBearings = kZQModeFixByBearings,
+  ZQModeDatumShift = kZQModeDatumShiftByClicking,
+  ZQModeChartSwitching = kZQModeChartSwitch,
+  ZQModeRelatedChartsHeld = kZQModeRelatedChartsHeld,
 };
 
 /// The navigation panel's tabs (ZQNavPanelTab).
@@ -81,17 +85,20 @@ enum ZQNavPanelTab : int {
 };
 inline constexpr int kZQNavPanelTabCount = 10;
 
-class ZQInterfaceController final : public kh::Object, public kh::ZQSleeping, public kh::SaveGate {
+class ZQInterfaceController final : public kh::Object,
+                                    public ZQMainWindowInterface,
+                                    public kh::ZQSleeping,
+                                    public kh::SaveGate {
  public:
   /// The neighbours; none owned, all required unless said.
   struct Connections {
     kh::UserDefaults* defaults = nullptr;
     kh::NotificationCenter* center = nullptr;  // null: the default centre
     kh::AlertPresenter* alerts = nullptr;      // null: the default presenter
-    kh::PlanningLayerHooks* planningLayer = nullptr;
-    kh::LiveLayerHooks* liveLayer = nullptr;
+    ZQPlanningLayerInterface* planningLayer = nullptr;
+    ZQLiveLayerInterface* liveLayer = nullptr;
     kh::PreferencesHooks* preferences = nullptr;
-    kh::LayerViewHooks* layerView = nullptr;
+    ZQLayerViewInterface* layerView = nullptr;
     kh::SmallChartViewHooks* smallChartView = nullptr;
     kh::ChartSelectorHooks* chartSelector = nullptr;
     kh::FolderChooser* folderChooser = nullptr;  // null: "Find..." finds nothing
@@ -129,7 +136,7 @@ class ZQInterfaceController final : public kh::Object, public kh::ZQSleeping, pu
 
   // --- Modes -------------------------------------------------------------------------
   /// Whether any of the bits is set.
-  bool isInMode(int bits) const { return (mode_ & bits) != 0; }
+  bool isInMode(int bits) const override { return (mode_ & bits) != 0; }
   void turnOnMode(int bit) { setMode(mode_ | bit); }
   /// Clears the bit when it is set; otherwise nothing.
   void turnOffMode(int bit);
@@ -198,7 +205,7 @@ class ZQInterfaceController final : public kh::Object, public kh::ZQSleeping, pu
   bool alarmsMuted() const;
 
   // --- Zoom and screening ---------------------------------------------------------------------
-  float magnification() const { return magnification_; }
+  float magnification() const override { return magnification_; }
   /// Zooms about the centre of the visible rectangle. Values that are not
   /// finite or not above zero are refused (logged).
   void setMagnification(float magnification);
@@ -208,7 +215,7 @@ class ZQInterfaceController final : public kh::Object, public kh::ZQSleeping, pu
   bool zoomed() const { return magnification_ > 1.01f || magnification_ < 0.99f; }
   /// The magnification at which the whole chart fits; 1.0 without a chart.
   float magnificationToFit() const;
-  float screening() const { return screening_; }
+  float screening() const override { return screening_; }
   void setScreening(float screening);
   void toggleScreening();
   /// The free slider's range, as last set (tests).
@@ -233,6 +240,8 @@ class ZQInterfaceController final : public kh::Object, public kh::ZQSleeping, pu
   const std::shared_ptr<ZQChart>& chart() const { return chart_; }
 
   kh::Value valueForKey(std::string_view key) const override;
+  /// The user defaults it reads (its windows keep their frames there too).
+  kh::UserDefaults& defaults_() const { return defaults(); }
 
  private:
   void zoomToNewMagnificationFrom(float old);

@@ -9,22 +9,23 @@
 #include "charts/model/BezierPath.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSTile.hpp"
-#include "navigation/ZQAlarmTriggering.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQAlarmTriggering.hpp"
 #include "navigation/ZQChart.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/NotificationCenter.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/VirtualClock.hpp"
-#include "shell/ChartDisplayHooks.hpp"
 #include "shell/DefaultsKeys.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
+#include "shell/KeelhavenNotifications.hpp"
 #include "shell/PreferencesHooks.hpp"
-#include "shell/ShellNotifications.hpp"
+#include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQInterfaceController.hpp"
 #include "testing/ChartTextFixtures.hpp"
+#include "testing/ChartViewFakes.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"
 
 namespace {
@@ -140,13 +141,12 @@ struct FakeZoomBox : kh::ZoomBox {
   void setValue(double) override {}
 };
 
-struct FakePlanning : kh::PlanningLayerHooks {
-  bool artificialTime = false;
-  int diamondRefreshes = 0;
-  kh::SaveReport willSleepWillQuit(bool) override { return {}; }
-  bool artificialTimeOn() const override { return artificialTime; }
-  kh::Date supposedDate() const override { return {}; }
-  void updateDiamondVisuals() override { ++diamondRefreshes; }
+struct FakePlanning : kh::fakes::RecordingPlanningLayer {
+  kh::fakes::Log log;
+  FakePlanning() : RecordingPlanningLayer(log) {}
+  int diamondRefreshes() const {
+    return static_cast<int>(std::count(log.begin(), log.end(), "updateDiamondVisuals"));
+  }
 };
 
 struct FakeSounds : kh::SoundPlayer {
@@ -177,9 +177,10 @@ struct Harness {
   kh::UserDefaults defaults;
   kh::ScriptedAlertPresenter alerts;
   FakePlanning planning;
-  kh::DefaultLiveLayerHooks live;
+  kh::fakes::Log neighbours;
+  kh::fakes::RecordingLiveLayer live{neighbours};
   FakePreferences preferences;
-  kh::DefaultLayerViewHooks layerView;
+  kh::fakes::RecordingLayerView layerView{neighbours};
   kh::DefaultSmallChartViewHooks smallChartView;
   FakeSounds sounds;
   FakeOverlay warningPanel;
@@ -504,7 +505,8 @@ TEST(InterfaceController, MutingSilencesSoundsForItsTimeOnTheMonotonicClock) {
   h.dismissal->muteChecked = true;
   c.alarmAction(2);
   ASSERT_TRUE(c.alarmSleepDate());
-  EXPECT_DOUBLE_EQ(c.alarmSleepDate()->secondsSinceReference, h.clock.now().secondsSinceReference + 300);
+  EXPECT_DOUBLE_EQ(c.alarmSleepDate()->secondsSinceReference,
+                   h.clock.now().secondsSinceReference + 300);
 
   // The computer's clock jumps ten minutes ahead: muting goes on.
   h.clock.advance(600);
@@ -563,8 +565,11 @@ TEST(InterfaceController, TheZoomCautionComesTwoSecondsAfterAZoomUnlessVeiled) {
     bool veiled;
     bool caution;
   };
-  const Case cases[] = {{1.005f, false, false}, {0.995f, false, false}, {1.02f, false, true},
-                        {0.5f, false, true},    {1.02f, true, false}};
+  const Case cases[] = {{1.005f, false, false},
+                        {0.995f, false, false},
+                        {1.02f, false, true},
+                        {0.5f, false, true},
+                        {1.02f, true, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.magnification);
     Harness h;
@@ -585,16 +590,16 @@ TEST(InterfaceController, ZoomingScalesTheViewAboutTheCentreAndRefusesNonsense) 
   int factorsPosted = 0;
   double lastFactor = 0;
   kh::NotificationCenter::defaultCenter().addObserver(
-      &factorsPosted, kh::kZoomDidChangeNotification, nullptr, [&](const kh::Notification& n) {
+      &factorsPosted, kZQNZoomDidChange, nullptr, [&](const kh::Notification& n) {
         ++factorsPosted;
-        lastFactor = n.userInfo["factor"].doubleValue();
+        lastFactor = n.userInfo[kZQKZoomFactor].doubleValue();
       });
   c.setMagnification(2.0f, {6000, 4000});
   EXPECT_DOUBLE_EQ(lastFactor, 2.0);
   EXPECT_EQ(h.chartView.frameSize, (kh::Size{20000, 16000}));
   EXPECT_EQ(h.chartView.visibleRect(), (kh::Rect{{5750, 3750}, {500, 500}}));
   EXPECT_EQ(c.chart()->activePanelIndex(), 1);
-  EXPECT_GE(h.planning.diamondRefreshes, 1);
+  EXPECT_GE(h.planning.diamondRefreshes(), 1);
   for (float nonsense : {0.0f, -1.0f, NAN, INFINITY}) c.setMagnification(nonsense);
   EXPECT_EQ(c.magnification(), 2.0f);
   EXPECT_EQ(factorsPosted, 1);
@@ -647,8 +652,8 @@ TEST(InterfaceController, AZoomOutsideEveryPanelKeepsThePanelAndPostsNothing) {
   c.setMagnification(1.0f, {1000, 1000});
   ASSERT_EQ(c.chart()->activePanelIndex(), 0);
   int switches = 0;
-  kh::NotificationCenter::defaultCenter().addObserver(
-      &switches, "PanelSwitched", nullptr, [&](const kh::Notification&) { ++switches; });
+  kh::NotificationCenter::defaultCenter().addObserver(&switches, "PanelSwitched", nullptr,
+                                                      [&](const kh::Notification&) { ++switches; });
   c.setMagnification(1.5f, {20000, 20000});
   EXPECT_EQ(switches, 0);
   EXPECT_EQ(c.chart()->activePanelIndex(), 0);

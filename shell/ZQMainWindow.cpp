@@ -6,16 +6,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
+#include "display/ZQChartView.hpp"
 #include "platform/Observable.hpp"
 #include "platform/Resources.hpp"
 #include "platform/qt/QtQuitAction.hpp"
-#include "shell/ChartDisplayHooks.hpp"
+#include "platform/qt/QtWindowFrameAutosave.hpp"
 #include "shell/ChartSelectorHooks.hpp"
+#include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 
 namespace {
@@ -55,34 +55,31 @@ constexpr kh::Size kRelatedChartsMatrixSize{240, 90};
 
 }  // namespace
 
-ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller,
+ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller, ZQChartView& chartView,
                            kh::ChartSelectorHooks& chartSelector,
-                           kh::DefaultSmallChartViewHooks& smallChartView, std::function<void()> quit)
+                           kh::DefaultSmallChartViewHooks& smallChartView,
+                           std::function<void()> quit)
     : controller_(controller),
+      chartView_(&chartView),
       chartSelector_(chartSelector),
       smallChartView_(smallChartView),
       quit_(std::move(quit)) {
   setWindowTitle(QStringLiteral("Keelhaven"));
   chartArea_ptr_ = new QWidget(this);
   setCentralWidget(chartArea_ptr_);
-  scrollArea_ = new QScrollArea(chartArea_ptr_);
-  scrollArea_->setWidget(new QWidget);
-  scrollArea_->setWidgetResizable(false);
-  scrollArea_->setFrameShape(QFrame::NoFrame);  // the viewport starts at the area's corner
-  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  viewPort_ = std::make_unique<ZQScrollAreaViewPort>(scrollArea_);
+  chartView_->setParent(chartArea_ptr_);
+  chartView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  chartView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  chartView_->setFrameShape(QFrame::NoFrame);  // the viewport starts at the area's corner
+  viewPort_ = std::make_unique<ZQChartViewPort>(*chartView_);
   chartArea_ptr_->installEventFilter(this);
-  scrollArea_->viewport()->installEventFilter(this);
-  QObject::connect(scrollArea_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                   [this] { controller_.didScroll(); });
-  QObject::connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+  chartView_->viewport()->installEventFilter(this);
+  QObject::connect(chartView_, &kh::QtScrollView::visibleRectChanged, this,
                    [this] { controller_.didScroll(); });
 
   warning_ = new ZQWarningPanel(chartArea_ptr_);
-  kh::addObserver(controller_, "warningText", this, [this](const kh::Change&) {
-    warning_->setText(controller_.warningText());
-  });
+  kh::addObserver(controller_, "warningText", this,
+                  [this](const kh::Change&) { warning_->setText(controller_.warningText()); });
   auto* overview = new ZQBlankOverview;
   smallChart_ = new ZQChartSidePanel(
       chartArea_ptr_, overview,
@@ -95,8 +92,15 @@ ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller,
   relatedCharts_ = new ZQChartSidePanel(
       chartArea_ptr_, new ZQRelatedChartsMatrix, [] { return kRelatedChartsMatrixSize; },
       [this] { controller_.toggleRelatedChartsOpen(); });
-  navPanel_ = new ZQNavigationPanelWindow(this, [this](int tab) { controller_.setNavPanelTab(tab); });
-  navPanel_->setResizeRule([this](kh::Size proposed) { return controller_.windowWillResize(proposed); });
+  navPanel_ =
+      new ZQNavigationPanelWindow(this, [this](int tab) { controller_.setNavPanelTab(tab); });
+  navPanel_->setResizeRule(
+      [this](kh::Size proposed) { return controller_.windowWillResize(proposed); });
+  kh::setFrameAutosaveName(*navPanel_, "navPanelFrame", controller_.defaults_());
+  // The chart window has no close button: quitting is the Quit command's.
+  setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowMinMaxButtonsHint) &
+                 ~Qt::WindowCloseButtonHint);
 
   buildMenus();
   buildToolbar();
@@ -105,7 +109,9 @@ ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller,
   validation->start(kValidationMs);
 }
 
-ZQMainWindow::~ZQMainWindow() { kh::removeObserver(this); }
+ZQMainWindow::~ZQMainWindow() {
+  kh::removeObserver(this);
+}
 
 void ZQMainWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
@@ -126,7 +132,8 @@ void ZQMainWindow::buildToolbar() {
   mainToolbar_->setObjectName(QStringLiteral("MainToolbarID"));
   mainToolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   mainToolbar_->setMovable(false);
-  chartManager_ = mainToolbar_->addAction(ZQBundleImage("Portfolio"), QStringLiteral("Chart Manager"));
+  chartManager_ =
+      mainToolbar_->addAction(ZQBundleImage("Portfolio"), QStringLiteral("Chart Manager"));
   chartManager_->setToolTip(QStringLiteral("Show the Chart Manager window"));
   chartManager_->setObjectName(QStringLiteral("ShowChartPortfolioToolbarItemID"));
   QObject::connect(chartManager_, &QAction::triggered, this,
@@ -134,9 +141,11 @@ void ZQMainWindow::buildToolbar() {
   openChart_ = mainToolbar_->addAction(ZQBundleImage("OpenChart"), QStringLiteral("Open Chart"));
   openChart_->setToolTip(QStringLiteral("Open a chart"));
   openChart_->setObjectName(QStringLiteral("OpenChartToolbarItemID"));
-  QObject::connect(openChart_, &QAction::triggered, this, [this] { chartSelector_.openOpenPanel(); });
+  QObject::connect(openChart_, &QAction::triggered, this,
+                   [this] { chartSelector_.openOpenPanel(); });
   mainToolbar_->addSeparator();
-  zoomBox_ = new ZQZoomBoxView([this](double m) { controller_.setMagnification(static_cast<float>(m)); });
+  zoomBox_ =
+      new ZQZoomBoxView([this](double m) { controller_.setMagnification(static_cast<float>(m)); });
   zoomBox_->setObjectName(QStringLiteral("ZoomToolbarItemID"));
   // The view item's size is its view's, both as least and most.
   zoomBox_->setFixedSize(zoomBox_->sizeHint());
@@ -168,13 +177,13 @@ ZQInterfaceController::Windows ZQMainWindow::windows() {
 bool ZQMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == chartArea_ptr_ && event->type() == QEvent::Resize) layOutChartArea();
   // The frame change of the chart's clip view.
-  if (watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
+  if (watched == chartView_->viewport() && event->type() == QEvent::Resize)
     controller_.windowDidResize();
   return QMainWindow::eventFilter(watched, event);
 }
 
 void ZQMainWindow::layOutChartArea() {
-  scrollArea_->setGeometry(chartArea_ptr_->rect());
+  chartView_->setGeometry(chartArea_ptr_->rect());
   for (ZQOverlayPanel* panel :
        std::initializer_list<ZQOverlayPanel*>{warning_, smallChart_, relatedCharts_, dismissal_})
     if (panel) panel->followAreaHeight();

@@ -7,7 +7,8 @@
 // drives it through the windows it hands over (windows()).
 //
 // Example (shell/main.cpp):
-//   ZQMainWindow window(controller, chartSelector, [&] { quit.requestQuit(kh::QuitReason::menu); });
+//   ZQMainWindow window(controller, *chartView, chartSelector, smallChartView,
+//                       [&] { quit.requestQuit(kh::QuitReason::menu); });
 //   controller.awakeFromNib(window.windows());
 //   window.show();
 #pragma once
@@ -20,12 +21,12 @@
 
 class QAction;
 class QMenu;
-class QScrollArea;
 class QToolBar;
 class ZQAlarmDismissalPanel;
 class ZQChartSidePanel;
 class ZQNavigationPanelWindow;
-class ZQScrollAreaViewPort;
+class ZQChartView;
+class ZQChartViewPort;
 class ZQWarningPanel;
 class ZQZoomBoxView;
 
@@ -38,7 +39,9 @@ class ZQMainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  ZQMainWindow(ZQInterfaceController& controller, kh::ChartSelectorHooks& chartSelector,
+  /// The chart view goes into the chart area (the window takes it over).
+  ZQMainWindow(ZQInterfaceController& controller, ZQChartView& chartView,
+               kh::ChartSelectorHooks& chartSelector,
                kh::DefaultSmallChartViewHooks& smallChartView, std::function<void()> quit);
   ~ZQMainWindow() override;
 
@@ -72,12 +75,12 @@ class ZQMainWindow final : public QMainWindow {
   void buildToolbar();
 
   ZQInterfaceController& controller_;
+  ZQChartView* chartView_;
   kh::ChartSelectorHooks& chartSelector_;
   kh::DefaultSmallChartViewHooks& smallChartView_;
   std::function<void()> quit_;
   QWidget* chartArea_ptr_ = nullptr;
-  QScrollArea* scrollArea_ = nullptr;
-  std::unique_ptr<ZQScrollAreaViewPort> viewPort_;
+  std::unique_ptr<ZQChartViewPort> viewPort_;
   ZQWarningPanel* warning_ = nullptr;
   ZQAlarmDismissalPanel* dismissal_ = nullptr;
   ZQChartSidePanel* smallChart_ = nullptr;

@@ -8,16 +8,15 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "display/ZQRolloverButtonCell.hpp"
 #include "platform/Resources.hpp"
+#include "platform/qt/QtScrollView.hpp"
 #include "shell/ZQInterfaceController.hpp"
 #include "shell/ZQNavPanelTitleTransformer.hpp"
 
@@ -25,20 +24,30 @@ namespace {
 
 constexpr int kAnimationMs = 150;  // a collapsing window's short move
 
-int rounded(float value) { return static_cast<int>(std::lround(value)); }
+int rounded(float value) {
+  return static_cast<int>(std::lround(value));
+}
+
+QImage bundleImage(const char* name) {
+  if (auto path = kh::pathForResource(name, "png", "images"))
+    return QImage(QString::fromStdString(path->string()));
+  return {};
+}
 
 }  // namespace
 
 QIcon ZQBundleImage(const char* name) {
-  if (auto path = kh::pathForResource(name, "png", "images"))
-    return QIcon(QString::fromStdString(path->string()));
-  return {};
+  return QIcon(QPixmap::fromImage(bundleImage(name)));
 }
 
 // --- ZQOverlayPanel --------------------------------------------------------------------------
 
 ZQOverlayPanel::ZQOverlayPanel(QWidget* chartArea, const QColor& background)
-    : QWidget(chartArea), background_(background), effect_(new QGraphicsOpacityEffect(this)) {
+    : ZQBorderlessPanel(QRect(), chartArea),
+      background_(background),
+      effect_(new QGraphicsOpacityEffect(this)) {
+  // Not opaque: it paints its colour itself, through its own alpha.
+  setAutoFillBackground(false);
   setAttribute(Qt::WA_NoSystemBackground);
   setGraphicsEffect(effect_);
   setOverlayAlpha(alpha_);
@@ -60,7 +69,9 @@ void ZQOverlayPanel::setOverlayFrame(kh::Rect frame, bool animate) {
   }
 }
 
-void ZQOverlayPanel::followAreaHeight() { setOverlayFrame(frame_, false); }
+void ZQOverlayPanel::followAreaHeight() {
+  setOverlayFrame(frame_, false);
+}
 
 void ZQOverlayPanel::setOverlayAlpha(double alpha) {
   alpha_ = std::clamp(alpha, 0.0, 1.0);
@@ -89,9 +100,13 @@ ZQWarningPanel::ZQWarningPanel(QWidget* chartArea)
   setOverlayFrame({{0, 0}, {420, 56}}, false);
 }
 
-void ZQWarningPanel::setText(const std::string& text) { label_->setText(QString::fromStdString(text)); }
+void ZQWarningPanel::setText(const std::string& text) {
+  label_->setText(QString::fromStdString(text));
+}
 
-QString ZQWarningPanel::text() const { return label_->text(); }
+QString ZQWarningPanel::text() const {
+  return label_->text();
+}
 
 // --- ZQAlarmDismissalPanel ------------------------------------------------------------------
 
@@ -112,10 +127,18 @@ ZQAlarmDismissalPanel::ZQAlarmDismissalPanel(QWidget* chartArea, std::function<v
   setOverlayFrame({{0, 0}, {static_cast<float>(width), static_cast<float>(height)}}, false);
 }
 
-void ZQAlarmDismissalPanel::setRemoveButtonShown(bool shown) { remove_->setVisible(shown); }
-void ZQAlarmDismissalPanel::setMuteBoxShown(bool shown) { mute_->setVisible(shown); }
-void ZQAlarmDismissalPanel::setMuteBoxChecked(bool checked) { mute_->setChecked(checked); }
-bool ZQAlarmDismissalPanel::muteBoxChecked() const { return mute_->isChecked(); }
+void ZQAlarmDismissalPanel::setRemoveButtonShown(bool shown) {
+  remove_->setVisible(shown);
+}
+void ZQAlarmDismissalPanel::setMuteBoxShown(bool shown) {
+  mute_->setVisible(shown);
+}
+void ZQAlarmDismissalPanel::setMuteBoxChecked(bool checked) {
+  mute_->setChecked(checked);
+}
+bool ZQAlarmDismissalPanel::muteBoxChecked() const {
+  return mute_->isChecked();
+}
 void ZQAlarmDismissalPanel::setMuteToolTip(const std::string& text) {
   mute_->setToolTip(QString::fromStdString(text));
 }
@@ -127,14 +150,10 @@ ZQChartSidePanel::ZQChartSidePanel(QWidget* chartArea, QWidget* content,
                                    std::function<void()> toggled)
     : ZQOverlayPanel(chartArea, QColor::fromRgbF(0.93, 0.93, 0.93, 1.0)),
       content_(content),
-      toggle_ptr_(new QToolButton(this)),
+      toggle_ptr_(new ZQRolloverButtonCell(this)),
       contentSize_(std::move(contentSize)) {
   content_->setParent(this);
-  toggle_ptr_->setAutoRaise(true);
-  toggle_ptr_->setIconSize(QSize(16, 16));
-  toggle_ptr_->setFixedSize(16, 16);
-  toggle_ptr_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-  QObject::connect(toggle_ptr_, &QToolButton::clicked, this, [toggled] { toggled(); });
+  QObject::connect(toggle_ptr_, &QAbstractButton::clicked, this, [toggled] { toggled(); });
   setToggleShowsOpen(true);
 }
 
@@ -149,11 +168,11 @@ void ZQChartSidePanel::setToggleOrigin(kh::Point origin) {
 }
 
 void ZQChartSidePanel::setToggleShowsOpen(bool open) {
-  // The pressed image shows while the pointer is on the toggle.
-  QIcon icon = ZQBundleImage(open ? "SmallYellowShrinking" : "SmallGreenExpanding");
-  icon.addPixmap(ZQBundleImage(open ? "SmallYellowShrinkingMinus" : "SmallGreenExpandingPlus").pixmap(16),
-                 QIcon::Active);
-  toggle_ptr_->setIcon(icon);
+  // The second image shows while the pointer is on the toggle.
+  toggle_ptr_->setImages(
+      bundleImage(open ? "SmallYellowShrinking" : "SmallGreenExpanding"),
+      bundleImage(open ? "SmallYellowShrinkingMinus" : "SmallGreenExpandingPlus"));
+  toggle_ptr_->resize(toggle_ptr_->sizeHint());
   content_->setVisible(open);
 }
 
@@ -168,7 +187,9 @@ void ZQChartSidePanel::setContentSizeOfWindow(kh::Size size) {
   setOverlayFrame({old.origin, size}, false);
 }
 
-void ZQChartSidePanel::redrawContent() { content_->update(); }
+void ZQChartSidePanel::redrawContent() {
+  content_->update();
+}
 
 // --- ZQNavigationPanelWindow ----------------------------------------------------------------
 
@@ -178,16 +199,18 @@ namespace {
 // then each tab holds an empty view of a size that suits its future content.
 kh::Size placeholderContentSize(int tab) {
   switch (tab) {
-    case 5: return {320, 240};  // emergency info
-    case 7: return {420, 260};  // AIS
-    default: return {300, 200};
+    case 5:
+      return {320, 240};  // emergency info
+    case 7:
+      return {420, 260};  // AIS
+    default:
+      return {300, 200};
   }
 }
 
 }  // namespace
 
-ZQNavigationPanelWindow::ZQNavigationPanelWindow(QWidget* owner,
-                                                 std::function<void(int)> tabChosen)
+ZQNavigationPanelWindow::ZQNavigationPanelWindow(QWidget* owner, std::function<void(int)> tabChosen)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), tabs_ptr_(new QTabWidget(this)) {
   setWindowTitle(QStringLiteral("Navigation"));
   setAttribute(Qt::WA_ShowWithoutActivating);  // key only when needed
@@ -224,7 +247,9 @@ void ZQNavigationPanelWindow::orderFront() {
   raise();
 }
 
-void ZQNavigationPanelWindow::setAlphaValue(double alpha) { setWindowOpacity(alpha); }
+void ZQNavigationPanelWindow::setAlphaValue(double alpha) {
+  setWindowOpacity(alpha);
+}
 
 std::optional<kh::Size> ZQNavigationPanelWindow::tabContentSize(int tab) const {
   QWidget* content = tabs_ptr_->widget(tab);
@@ -269,8 +294,8 @@ void ZQNavigationPanelWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!resizable_ || resizing_) return;
   if (resizeRule_) {
-    const kh::Size wanted = resizeRule_(
-        {static_cast<float>(width()), static_cast<float>(height())});
+    const kh::Size wanted =
+        resizeRule_({static_cast<float>(width()), static_cast<float>(height())});
     if (std::abs(wanted.height - height()) >= 1) {
       resizing_ = true;
       resize(width(), rounded(wanted.height));
@@ -281,7 +306,8 @@ void ZQNavigationPanelWindow::resizeEvent(QResizeEvent* event) {
   if (QWidget* content = tabs_ptr_->currentWidget()) {
     for (QWidget* field : content->findChildren<QWidget*>()) {
       if (!qobject_cast<QLabel*>(field) && !field->inherits("QLineEdit")) continue;
-      if (auto size = ZQInterfaceController::fontSizeForTextHeight(field->contentsRect().height())) {
+      if (auto size =
+              ZQInterfaceController::fontSizeForTextHeight(field->contentsRect().height())) {
         QFont font = field->font();
         font.setPixelSize(std::max(1, static_cast<int>(*size)));
         field->setFont(font);
@@ -353,39 +379,31 @@ void ZQZoomBoxView::setValue(double magnification) {
   settingValue_ = false;
 }
 
-// --- ZQScrollAreaViewPort -------------------------------------------------------------------
+// --- ZQChartViewPort -----------------------------------------------------------------------
 
-ZQScrollAreaViewPort::ZQScrollAreaViewPort(QScrollArea* area) : area_(area) {}
-
-kh::Rect ZQScrollAreaViewPort::visibleRect() const {
-  const QSize viewport = area_->viewport()->size();
-  const QWidget* document = area_->widget();
-  const double m = magnification_;
-  const double documentHeight = document ? document->height() : 0;
-  const double x = area_->horizontalScrollBar()->value() / m;
-  // y-up: from the document's bottom edge.
-  const double y = std::max(0.0, documentHeight - area_->verticalScrollBar()->value() - viewport.height()) / m;
-  return {{static_cast<float>(x), static_cast<float>(y)},
-          {static_cast<float>(viewport.width() / m), static_cast<float>(viewport.height() / m)}};
+kh::Rect ZQChartViewPort::visibleRect() const {
+  return view_.scrollGeometry().clipBounds();
 }
 
-void ZQScrollAreaViewPort::setFrameSize(kh::Size size) {
-  if (QWidget* document = area_->widget()) document->resize(rounded(size.width), rounded(size.height));
+void ZQChartViewPort::scaleUnitSquare(double factor) {
+  view_.setMagnification(view_.magnification() * factor);
 }
 
-void ZQScrollAreaViewPort::scrollRectToVisible(kh::Rect rect) {
-  const QWidget* document = area_->widget();
-  if (!document) return;
-  const double m = magnification_;
-  const QSize viewport = area_->viewport()->size();
-  area_->horizontalScrollBar()->setValue(rounded(static_cast<float>(rect.origin.x * m)));
-  area_->verticalScrollBar()->setValue(
-      rounded(static_cast<float>(document->height() - (rect.origin.y * m) - viewport.height())));
+void ZQChartViewPort::setFrameSize(kh::Size size) {
+  // The frame is the document's size on the screen.
+  const double m = view_.magnification();
+  view_.setDocumentSize({static_cast<float>(size.width / m), static_cast<float>(size.height / m)});
 }
 
-void ZQScrollAreaViewPort::setNeedsDisplay() { area_->viewport()->update(); }
+void ZQChartViewPort::scrollRectToVisible(kh::Rect rect) {
+  view_.scrollRectToVisible(rect);
+}
 
-double ZQScrollAreaViewPort::scrollerWidth() const {
+void ZQChartViewPort::setNeedsDisplay() {
+  view_.setNeedsDisplay();
+}
+
+double ZQChartViewPort::scrollerWidth() const {
   // The horizontal scroller's height: what lies under the viewport.
-  return area_->height() - area_->viewport()->height();
+  return view_.height() - view_.viewport()->height();
 }

@@ -17,23 +17,26 @@
 #include <map>
 #include <string>
 
+#include "display/ZQBorderlessPanel.hpp"
 #include "shell/ZQInterfaceWindows.hpp"
 
-class QAbstractScrollArea;
 class QCheckBox;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QSlider;
 class QTabWidget;
-class QToolButton;
+class ZQRolloverButtonCell;
+namespace kh {
+class QtScrollView;
+}
 
 /// A named image of the bundle (resources/images/<name>.png); empty if missing.
 QIcon ZQBundleImage(const char* name);
 
-/// A borderless overlay over the chart area, with its own alpha.
-class ZQOverlayPanel : public QWidget {
+/// A borderless overlay over the chart area, with its own alpha: drawn by
+/// the program, not by a compositor.
+class ZQOverlayPanel : public ZQBorderlessPanel {
  public:
   ZQOverlayPanel(QWidget* chartArea, const QColor& background);
   kh::Rect overlayFrame() const { return frame_; }
@@ -54,11 +57,19 @@ class ZQOverlayPanel : public QWidget {
 };
 
 // The overlay window's four calls, answered by ZQOverlayPanel.
-#define ZQ_OVERLAY_WINDOW_CALLS                                                           \
-  kh::Rect frame() const override { return overlayFrame(); }                              \
-  void setFrame(kh::Rect frame, bool animate) override { setOverlayFrame(frame, animate); } \
-  double alphaValue() const override { return overlayAlpha(); }                           \
-  void setAlphaValue(double alpha) override { setOverlayAlpha(alpha); }
+#define ZQ_OVERLAY_WINDOW_CALLS                          \
+  kh::Rect frame() const override {                      \
+    return overlayFrame();                               \
+  }                                                      \
+  void setFrame(kh::Rect frame, bool animate) override { \
+    setOverlayFrame(frame, animate);                     \
+  }                                                      \
+  double alphaValue() const override {                   \
+    return overlayAlpha();                               \
+  }                                                      \
+  void setAlphaValue(double alpha) override {            \
+    setOverlayAlpha(alpha);                              \
+  }
 
 /// The warning panel: the controller's warningText on pale yellow.
 class ZQWarningPanel final : public ZQOverlayPanel, public kh::OverlayWindow {
@@ -105,11 +116,11 @@ class ZQChartSidePanel final : public ZQOverlayPanel, public kh::ChartSideWindow
   void setContentOrigin(kh::Point origin) override;
   void setContentSizeOfWindow(kh::Size size) override;
   void redrawContent() override;
-  QToolButton* toggle_() const { return toggle_ptr_; }
+  ZQRolloverButtonCell* toggle_() const { return toggle_ptr_; }
 
  private:
   QWidget* content_;
-  QToolButton* toggle_ptr_;
+  ZQRolloverButtonCell* toggle_ptr_;
   std::function<kh::Size()> contentSize_;
 };
 
@@ -161,7 +172,9 @@ class ZQNavigationPanelWindow final : public QWidget, public kh::NavigationPanel
   void setShowsResizeIndicator(bool shows) override;
   /// The controller's answer to a resize (windowWillResize): the size the
   /// panel takes for the size the user dragged it to.
-  void setResizeRule(std::function<kh::Size(kh::Size proposed)> rule) { resizeRule_ = std::move(rule); }
+  void setResizeRule(std::function<kh::Size(kh::Size proposed)> rule) {
+    resizeRule_ = std::move(rule);
+  }
   QTabWidget* tabs_() const { return tabs_ptr_; }
 
  protected:
@@ -182,7 +195,8 @@ class ZQNavigationPanelWindow final : public QWidget, public kh::NavigationPanel
 /// the free one, both in per cent of the magnification.
 class ZQZoomBoxView final : public QWidget, public kh::ZoomBox {
  public:
-  explicit ZQZoomBoxView(std::function<void(double magnification)> changed, QWidget* parent = nullptr);
+  explicit ZQZoomBoxView(std::function<void(double magnification)> changed,
+                         QWidget* parent = nullptr);
   bool limitedViewHasSlider() const override { return true; }
   void showLimitedSlider() override;
   void showFreeSlider(double minimum, double maximum, double value) override;
@@ -197,19 +211,20 @@ class ZQZoomBoxView final : public QWidget, public kh::ZoomBox {
   bool settingValue_ = false;
 };
 
-/// The chart's scroll view as the zoom sees it, over a scroll area holding a
-/// plain document widget (the chart view takes its place when it is built).
-class ZQScrollAreaViewPort final : public kh::ChartViewPort {
+/// The chart view's scroll view as the zoom sees it. Its visible rectangle
+/// is the clip's (the chart area on view, also where the chart is smaller
+/// than the window or none is open), so the windows riding on the chart and
+/// the fit keep to the area the user sees.
+class ZQChartViewPort final : public kh::ChartViewPort {
  public:
-  explicit ZQScrollAreaViewPort(QScrollArea* area);
+  explicit ZQChartViewPort(kh::QtScrollView& view) : view_(view) {}
   kh::Rect visibleRect() const override;
-  void scaleUnitSquare(double factor) override { magnification_ *= factor; }
+  void scaleUnitSquare(double factor) override;
   void setFrameSize(kh::Size size) override;
   void scrollRectToVisible(kh::Rect rect) override;
   void setNeedsDisplay() override;
   double scrollerWidth() const override;
 
  private:
-  QScrollArea* area_;
-  double magnification_ = 1.0;
+  kh::QtScrollView& view_;
 };

@@ -10,23 +10,23 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSlider>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <cstdlib>
 
+#include "display/ZQChartView.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "navigation/ZQAlarmTriggering.hpp"
 #include "platform/Resources.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/VirtualClock.hpp"
 #include "platform/qt/QtTestApplication.hpp"
-#include "shell/ChartDisplayHooks.hpp"
 #include "shell/ChartSelectorHooks.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
 #include "shell/PreferencesHooks.hpp"
+#include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQMainWindow.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 #include "shell/ZQRegisteredDefaults.hpp"
@@ -44,10 +44,8 @@ struct WindowHarness {
   kh::fixtures::TemporaryFolder folder;
   kh::UserDefaults defaults;
   kh::ScriptedAlertPresenter alerts;
-  kh::DefaultPlanningLayerHooks planning;
-  kh::DefaultLiveLayerHooks live;
+  ZQChartView* chartView = nullptr;  // owned by the window
   kh::DefaultPreferencesHooks preferences;
-  kh::DefaultLayerViewHooks layerView;
   kh::DefaultSmallChartViewHooks smallChartView;
   kh::DefaultChartSelectorHooks chartSelector{defaults, alerts, {}};
   int quits = 0;
@@ -58,18 +56,21 @@ struct WindowHarness {
     kh::qtTestApplication();
     defaults.registerDefaults(kh::registeredDefaults(
         kh::pathForResource(kh::kPresetDefaultsName, "plist"), folder.path() / "Keelhaven"));
+    chartView =
+        new ZQChartView(nullptr, defaults, kh::NotificationCenter::defaultCenter(), &alerts);
     ZQInterfaceController::Connections c;
     c.defaults = &defaults;
     c.alerts = &alerts;
-    c.planningLayer = &planning;
-    c.liveLayer = &live;
+    c.planningLayer = &chartView->planningLayerController();
+    c.liveLayer = &chartView->liveLayerController();
     c.preferences = &preferences;
-    c.layerView = &layerView;
+    c.layerView = &chartView->layerView();
     c.smallChartView = &smallChartView;
     c.chartSelector = &chartSelector;
     controller = std::make_unique<ZQInterfaceController>(c);
-    window = std::make_unique<ZQMainWindow>(*controller, chartSelector, smallChartView,
+    window = std::make_unique<ZQMainWindow>(*controller, *chartView, chartSelector, smallChartView,
                                             [this] { ++quits; });
+    chartView->setInterfaceController(controller.get());
     window->resize(1280, 800);
     controller->awakeFromNib(window->windows());
     window->show();
@@ -150,7 +151,7 @@ TEST(MainWindow, ResizingKeepsTheChartSideWindowsInTheirCorners) {
   const QRect o = h.inArea(h.window->smallChartPanel_());
   const QRect p = h.inArea(h.window->warningPanel_());
   const QRect r = h.inArea(h.window->relatedChartsPanel_());
-  const QWidget* viewport = h.window->chartArea_()->findChild<QScrollArea*>()->viewport();
+  const QWidget* viewport = h.chartView->viewport();
   EXPECT_EQ(o.right() + 1, viewport->width());  // at the visible chart's top right
   EXPECT_EQ(o.top(), 0);
   EXPECT_EQ(p.right() + 1 + 10, o.left());
@@ -165,9 +166,9 @@ TEST(MainWindow, TheNavigationPanelShowsTitledTabsAndKeepsAResizableTabsAspect) 
   ZQNavigationPanelWindow& panel = h.window->navPanel();
   QStringList titles;
   for (int i = 0; i < panel.tabs_()->count(); ++i) titles << panel.tabs_()->tabText(i);
-  EXPECT_EQ(titles, (QStringList{"Manual Fix", "Dead Reckoning", "Course to Steer", "Waypoints",
-                                 "Routes", "Emergency Info", "Chart Info", "AIS", "Regions",
-                                 "Track"}));
+  EXPECT_EQ(titles,
+            (QStringList{"Manual Fix", "Dead Reckoning", "Course to Steer", "Waypoints", "Routes",
+                         "Emergency Info", "Chart Info", "AIS", "Regions", "Track"}));
   panel.orderFront();
   h.controller->setNavPanelTab(ZQTabAIS);
   EXPECT_EQ(panel.tabs_()->currentIndex(), ZQTabAIS);

@@ -5,8 +5,9 @@
 namespace {
 
 constexpr std::array<std::string_view, 10> kTitles = {
-    "Manual Fix", "Dead Reckoning", "Course to Steer", "Waypoints", "Routes",
-    "Emergency Info", "Chart Info", "AIS", "Regions", "Track",
+    "Manual Fix", "Dead Reckoning", "Course to Steer", "Waypoints",
+    "Routes",     "Emergency Info", "Chart Info",      "AIS",
+    "Regions",    "Track",
 };
 
 }  // namespace

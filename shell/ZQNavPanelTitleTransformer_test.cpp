@@ -15,10 +15,20 @@ TEST(NavPanelTitleTransformer, EveryTabHasItsTitleAndOtherValuesGiveNothing) {
     const char* title;
   };
   const Case cases[] = {
-      {0, "Manual Fix"},     {1, "Dead Reckoning"}, {2, "Course to Steer"}, {3, "Waypoints"},
-      {4, "Routes"},         {5, "Emergency Info"}, {6, "Chart Info"},      {7, "AIS"},
-      {8, "Regions"},        {9, "Track"},          {10, ""},               {-1, ""},
-      {kh::Value(), ""},     {"3", ""},
+      {0, "Manual Fix"},
+      {1, "Dead Reckoning"},
+      {2, "Course to Steer"},
+      {3, "Waypoints"},
+      {4, "Routes"},
+      {5, "Emergency Info"},
+      {6, "Chart Info"},
+      {7, "AIS"},
+      {8, "Regions"},
+      {9, "Track"},
+      {10, ""},
+      {-1, ""},
+      {kh::Value(), ""},
+      {"3", ""},
   };
   const ZQNavPanelTitleTransformer titles;
   EXPECT_FALSE(titles.allowsReverseTransformation());

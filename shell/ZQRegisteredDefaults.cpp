@@ -186,7 +186,7 @@ const CodeColour kCodeColours[] = {
     {keys::colourTidalStream, kMagenta},
 };
 
-constexpr float kScreeningLevel = 0.9f;      // the veil's opacity
+constexpr float kScreeningLevel = 0.9f;       // the veil's opacity
 constexpr double kAlarmSleepSeconds = 300.0;  // "Mute Alarms" lasts five minutes
 
 Dictionary readPresets(const std::optional<std::filesystem::path>& file) {
@@ -207,11 +207,17 @@ Dictionary readPresets(const std::optional<std::filesystem::path>& file) {
 
 }  // namespace
 
-std::span<const RegisteredDefault> registeredDefaultsTable() { return kTable; }
+std::span<const RegisteredDefault> registeredDefaultsTable() {
+  return kTable;
+}
 
-std::span<const std::string_view> initialValueKeys() { return kInitialValueKeys; }
+std::span<const std::string_view> initialValueKeys() {
+  return kInitialValueKeys;
+}
 
-std::span<const CodeColour> codeColours() { return kCodeColours; }
+std::span<const CodeColour> codeColours() {
+  return kCodeColours;
+}
 
 Dictionary registeredDefaults(const std::optional<std::filesystem::path>& presetsFile,
                               const std::filesystem::path& supportFolder) {

@@ -26,11 +26,16 @@ using kh::DefaultSource;
 
 bool hasKind(const kh::Value& value, DefaultKind kind) {
   switch (kind) {
-    case DefaultKind::boolean: return value.isBool();
-    case DefaultKind::integer: return value.isInteger();
-    case DefaultKind::real: return value.isReal();
-    case DefaultKind::string: return value.isString();
-    case DefaultKind::array: return value.isArray();
+    case DefaultKind::boolean:
+      return value.isBool();
+    case DefaultKind::integer:
+      return value.isInteger();
+    case DefaultKind::real:
+      return value.isReal();
+    case DefaultKind::string:
+      return value.isString();
+    case DefaultKind::array:
+      return value.isArray();
     case DefaultKind::colour:
       return value.isData() && kh::KeyedUnarchiver::unarchiveColorWithData(*value.data());
   }
@@ -109,7 +114,8 @@ TEST(RegisteredDefaults, CodeValuesWinOverPresetsAndTheDatabasesAreSiblingsOfPas
   EXPECT_FLOAT_EQ(registered.get("screeningLevel").floatValue(), 0.9f);
   EXPECT_DOUBLE_EQ(registered.get("alarmSleepSeconds").doubleValue(), 300.0);
   EXPECT_DOUBLE_EQ(registered.get("radiusOfMarkers").doubleValue(), 7.0);  // presets stay
-  EXPECT_EQ(*registered.get("pathToPassageDataFolder").string(), (support / "PassageData").string());
+  EXPECT_EQ(*registered.get("pathToPassageDataFolder").string(),
+            (support / "PassageData").string());
   EXPECT_EQ(*registered.get("pathToPassageDataFolderDefault").string(),
             (support / "PassageData").string());
   EXPECT_EQ(*registered.get(ZQDpathToARCSChartsFolder).string(),

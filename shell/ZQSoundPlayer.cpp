@@ -13,7 +13,8 @@
 namespace {
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -28,8 +29,8 @@ bool playOnDevice(const ZQSound& sound) {
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
   constexpr unsigned kLatencyMicroseconds = 100000;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                         sound.channels, sound.sampleRate, 1, kLatencyMicroseconds) < 0) {
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels,
+                         sound.sampleRate, 1, kLatencyMicroseconds) < 0) {
     snd_pcm_close(pcm);
     return false;
   }
@@ -95,8 +96,10 @@ std::shared_ptr<const ZQSound> ZQSoundPlayer::sound(const std::string& name) {
   std::shared_ptr<const ZQSound> sound;
   if (auto path = kh::pathForResource(name, "wav", "sounds")) {
     if (auto bytes = kh::readFile(*path)) {
-      if (auto wav = ZQReadWav(*bytes)) sound = std::make_shared<const ZQSound>(std::move(*wav));
-      else kh::log("The sound " + name + " is not a 16-bit PCM WAV file.");
+      if (auto wav = ZQReadWav(*bytes))
+        sound = std::make_shared<const ZQSound>(std::move(*wav));
+      else
+        kh::log("The sound " + name + " is not a 16-bit PCM WAV file.");
     }
   } else {
     kh::log("The sound " + name + " is missing.");

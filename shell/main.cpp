@@ -24,20 +24,22 @@
 #include "charts/qt/QtDatabaseChooser.hpp"
 #include "charts/qt/ZQHCRFAgreementWindow.hpp"
 #include "charts/qt/ZQWaitPanelWindow.hpp"
+#include "display/ZQChartView.hpp"
+#include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
 #include "platform/Log.hpp"
-#include "platform/UserDefaults.hpp"
-#include "platform/qt/QtAlertPresenter.hpp"
-#include "platform/qt/LogindWatcher.hpp"
-#include "platform/qt/QtRunLoopBackend.hpp"
 #include "platform/SleepNotifications.hpp"
-#include "shell/ChartDisplayHooks.hpp"
+#include "platform/UserDefaults.hpp"
+#include "platform/qt/LogindWatcher.hpp"
+#include "platform/qt/QtAlertPresenter.hpp"
+#include "platform/qt/QtRunLoopBackend.hpp"
 #include "shell/ChartSelectorHooks.hpp"
-#include "shell/LiveLayerHooks.hpp"
-#include "shell/PlanningLayerHooks.hpp"
 #include "shell/PreferencesHooks.hpp"
 #include "shell/QuitController.hpp"
+#include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQAppDelegate.hpp"
 #include "shell/ZQFolderChooser.hpp"
 #include "shell/ZQInterfaceController.hpp"
@@ -59,10 +61,14 @@ void onTerminationSignal(int signal) {
 
 const char* signalName(int signal) {
   switch (signal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
   }
 }
 
@@ -116,11 +122,14 @@ int main(int argc, char* argv[]) {
   auto alerts = std::make_shared<kh::QtAlertPresenter>();
   kh::setDefaultAlertPresenter(alerts);
 
-  // The neighbours' working defaults, until their own parts replace them.
-  kh::DefaultPlanningLayerHooks planningLayer;
-  kh::DefaultLiveLayerHooks liveLayer;
+  // The chart view, and the neighbours' working defaults until their own
+  // parts replace them (the planning layer, live layer and layer view are the
+  // chart view's).
+  auto* chartView = new ZQChartView(nullptr, defaults);
+  ZQPlanningLayerInterface& planningLayer = chartView->planningLayerController();
+  ZQLiveLayerInterface& liveLayer = chartView->liveLayerController();
+  ZQLayerViewInterface& layerView = chartView->layerView();
   kh::DefaultPreferencesHooks preferences;
-  kh::DefaultLayerViewHooks layerView;
   kh::DefaultSmallChartViewHooks smallChartView;
   std::function<void()> hideNavPanel;
   kh::DefaultChartSelectorHooks chartSelector(defaults, *alerts, [&] {
@@ -143,8 +152,9 @@ int main(int argc, char* argv[]) {
   connections.quitWithoutSaving = [&] { quit->quitWithoutSaving(); };
   ZQInterfaceController interfaceController(connections);
 
-  ZQMainWindow window(interfaceController, chartSelector, smallChartView,
+  ZQMainWindow window(interfaceController, *chartView, chartSelector, smallChartView,
                       [&] { quit->requestQuit(kh::QuitReason::menu); });
+  chartView->setInterfaceController(&interfaceController);
   hideNavPanel = [&] { window.navPanel().orderOut(); };
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
@@ -169,10 +179,12 @@ int main(int argc, char* argv[]) {
   if (!installTerminationHandler(app, *quit)) kh::log("Could not install the termination handler.");
   // Portolan's windows; its "Quit" is the program's quit. The chart opener's
   // window is the chart selector's to make.
-  ZQWaitPanelC::setWindowFactory_([&window] { return std::make_unique<ZQWaitPanelWindow>(&window); });
+  ZQWaitPanelC::setWindowFactory_(
+      [&window] { return std::make_unique<ZQWaitPanelWindow>(&window); });
   ZQHCRFAgreementController::setWindowFactory_(
       [&window] { return std::make_unique<ZQHCRFAgreementWindow>(&window); });
-  ZQARCSChartDatabase::shared().setDatabaseChooser_(std::make_shared<kh::QtDatabaseChooser>(&window));
+  ZQARCSChartDatabase::shared().setDatabaseChooser_(
+      std::make_shared<kh::QtDatabaseChooser>(&window));
   ZQARCSChartDatabase::shared().setTerminateHandler_(
       [&] { quit->requestQuit(kh::QuitReason::menu); });
   // The end of the session asks the program to save its data; nobody can
@@ -189,6 +201,7 @@ int main(int argc, char* argv[]) {
       });
 
   interfaceController.awakeFromNib(window.windows());
+  chartView->awakeFromNib();
   window.show();
   kh::Object application;
   QTimer::singleShot(0, &window, [&] {

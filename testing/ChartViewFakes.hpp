@@ -86,6 +86,11 @@ class RecordingLayerView : public ZQLayerViewInterface {
     log_.push_back(value ? "hideOurBoat" : "showOurBoat");
   }
   bool planningLayerVisible() const override { return planningVisible; }
+  void setGraphicSizes(float m) override { log_.push_back("setGraphicSizes " + std::to_string(m)); }
+  void setFrameSize(kh::Size s) override {
+    log_.push_back("setFrameSize " + pointText({s.width, s.height}));
+  }
+  void setNeedsDisplay() override { log_.push_back("layerNeedsDisplay"); }
 
   std::shared_ptr<ZQTrackingRect> rollover;
   bool planningVisible = true;
@@ -114,6 +119,14 @@ class RecordingPlanningLayer : public ZQPlanningLayerInterface {
     log_.push_back("createWaypoint " + pointText(p));
     return nullptr;
   }
+  kh::SaveReport willSleepWillQuit(bool quitting) override {
+    log_.push_back(std::string("planning ") + (quitting ? "quit" : "sleep"));
+    return {};
+  }
+  bool artificialTimeOn() const override { return artificialTime; }
+  kh::Date supposedDate() const override { return {}; }
+  void updateDiamondVisuals() override { log_.push_back("updateDiamondVisuals"); }
+  bool artificialTime = false;
 
  private:
   Log& log_;
@@ -140,6 +153,12 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
     log_.push_back("createBearingLine " + pointText(p));
   }
   void createFixAtLonLat(kh::Point p) override { log_.push_back("createFix " + pointText(p)); }
+  kh::SaveReport willSleepWillQuit(bool quitting) override {
+    log_.push_back(std::string("live ") + (quitting ? "quit" : "sleep"));
+    return {};
+  }
+  void didWake() override { log_.push_back("live wake"); }
+  void setInstrumentsWindowAlpha(double) override { log_.push_back("instrumentsAlpha"); }
 
  private:
   Log& log_;

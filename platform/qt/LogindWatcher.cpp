@@ -32,9 +32,9 @@ LogindWatcher::LogindWatcher(NotificationCenter& workspace, std::optional<QStrin
   }
   const bool sleep = bus_.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"),
                                   this, SLOT(prepareForSleep(bool)));
-  const bool shutdown = bus_.connect(kService, kPath, kManager,
-                                     QStringLiteral("PrepareForShutdown"), this,
-                                     SLOT(prepareForShutdown(bool)));
+  const bool shutdown =
+      bus_.connect(kService, kPath, kManager, QStringLiteral("PrepareForShutdown"), this,
+                   SLOT(prepareForShutdown(bool)));
   watching_ = sleep && shutdown;
   if (!watching_) {
     log("logind's signals could not be watched: sleep and wake are not watched.");
@@ -49,26 +49,25 @@ LogindWatcher::~LogindWatcher() {
 
 void LogindWatcher::takeInhibitor() {
   if (inhibitorAsked_) return;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager,
-                                                     QStringLiteral("Inhibit"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
   call << QStringLiteral("sleep:shutdown") << QStringLiteral("Keelhaven")
        << QStringLiteral("Saving your passage data") << QStringLiteral("delay");
   // Asked without waiting, so the start never stalls on the bus.
   inhibitorAsked_ = true;
   auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
-  QObject::connect(pending, &QDBusPendingCallWatcher::finished, this,
-                   [this](QDBusPendingCallWatcher* finished) {
-                     finished->deleteLater();
-                     inhibitorAsked_ = false;
-                     const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
-                     if (reply.isError()) {
-                       log("logind gave no delay inhibitor (" +
-                           reply.error().message().toStdString() +
-                           "): the system may sleep before the saves are done.");
-                       return;
-                     }
-                     inhibitor_ = reply.value();
-                   });
+  QObject::connect(
+      pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        inhibitorAsked_ = false;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+        if (reply.isError()) {
+          log("logind gave no delay inhibitor (" + reply.error().message().toStdString() +
+              "): the system may sleep before the saves are done.");
+          return;
+        }
+        inhibitor_ = reply.value();
+      });
 }
 
 std::function<void()> LogindWatcher::holdSleep() {

@@ -126,8 +126,8 @@ struct Fixture {
   ~Fixture() { QDBusConnection::disconnectFromBus("logind-double"); }
 
   void send(const char* signal, bool start) {
-    QDBusMessage message = QDBusMessage::createSignal(
-        "/org/freedesktop/login1", "org.freedesktop.login1.Manager", signal);
+    QDBusMessage message = QDBusMessage::createSignal("/org/freedesktop/login1",
+                                                      "org.freedesktop.login1.Manager", signal);
     message << start;
     logindBus->send(message);
   }

@@ -1,8 +1,7 @@
-// ChartDisplayHooks.hpp: what the main window controller needs of the layer
-// view (the plotted objects over the chart) and of the small overview chart,
-// which later parts of the program build. The defaults stand in until then:
-// a layer view with nothing plotted (so nothing to size or redraw), and an
-// overview that keeps its magnification and has its window redrawn.
+// SmallChartViewHooks.hpp: what the main window controller needs of the small
+// overview chart, which a later part of the program builds. The default
+// stands in until then: an overview that keeps its magnification and has its
+// window redrawn.
 #pragma once
 
 #include <functional>
@@ -10,24 +9,6 @@
 #include "platform/Geometry.hpp"
 
 namespace kh {
-
-class LayerViewHooks {
- public:
-  virtual ~LayerViewHooks() = default;
-  /// Recomputes marker, line and label sizes for the magnification so they
-  /// keep their size on screen.
-  virtual void setGraphicSizes(float magnification) = 0;
-  virtual void setNeedsDisplay() = 0;
-  /// The layer view's frame size, in the chart view's coordinates.
-  virtual void setFrameSize(Size size) = 0;
-};
-
-class DefaultLayerViewHooks final : public LayerViewHooks {
- public:
-  void setGraphicSizes(float) override {}
-  void setNeedsDisplay() override {}
-  void setFrameSize(Size) override {}
-};
 
 class SmallChartViewHooks {
  public:
