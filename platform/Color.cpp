@@ -20,4 +20,22 @@ Color Color::shadowWithLevel(double level) const {
   return Color{towardsBlack(red), towardsBlack(green), towardsBlack(blue), alpha * (1.0 - f) + f};
 }
 
+Value colorAsValue(const Color& color) {
+  return Dictionary{
+      {"red", color.red}, {"green", color.green}, {"blue", color.blue}, {"alpha", color.alpha}};
+}
+
+std::optional<Color> colorFromValue(const Value& value) {
+  const Dictionary* d = value.dictionary();
+  if (d == nullptr) return std::nullopt;
+  const char* const keys[] = {"red", "green", "blue", "alpha"};
+  double components[4];
+  for (int i = 0; i < 4; ++i) {
+    const Value* v = d->find(keys[i]);
+    if (v == nullptr || !v->isNumber()) return std::nullopt;
+    components[i] = v->doubleValue();
+  }
+  return Color{components[0], components[1], components[2], components[3]}.clamped();
+}
+
 }  // namespace kh

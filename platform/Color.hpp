@@ -2,9 +2,16 @@
 // green, blue and alpha as doubles in 0..1 (sRGB/calibrated RGB components as
 // the original stored them). Archived by KeyedArchiver::encodeColor as the
 // original platform archives its colours.
+//
+// Value converters and bindings pass a colour as a Value: a dictionary of the
+// four components ("red", "green", "blue", "alpha", reals), colorAsValue and
+// colorFromValue below.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/Value.hpp"
 
 namespace kh {
 
@@ -28,5 +35,11 @@ struct Color {
 
   friend bool operator==(const Color&, const Color&) = default;
 };
+
+/// The colour as a dictionary of its four components.
+Value colorAsValue(const Color& color);
+/// The colour of such a dictionary; nullopt when the value is not one (a
+/// missing or non-number component). Components are clamped to 0..1.
+std::optional<Color> colorFromValue(const Value& value);
 
 }  // namespace kh
