@@ -295,15 +295,31 @@ kh::Value ZQVessel::valueForKey(std::string_view key) const {
   return kh::Object::valueForKey(key);
 }
 
+void ZQVessel::setVesselName(std::optional<std::string> value) {
+  kh::setAndNotify(*this, "vesselName", vesselName_, std::move(value));
+}
+
+void ZQVessel::setCallSign(std::optional<std::string> value) {
+  kh::setAndNotify(*this, "callSign", callSign_, std::move(value));
+}
+
+void ZQVessel::setDscNumber(std::optional<std::string> value) {
+  kh::setAndNotify(*this, "dscNumber", dscNumber_, std::move(value));
+}
+
+void ZQVessel::setCloseHauledAngle(double value) {
+  kh::setAndNotify(*this, "closeHauledAngle", closeHauledAngle_, value);
+}
+
 bool ZQVessel::setValueForKey(std::string_view key, const kh::Value& value) {
   if (key == "vesselName" && value.isString())
-    vesselName_ = *value.string();
+    setVesselName(*value.string());
   else if (key == "callSign" && value.isString())
-    callSign_ = *value.string();
+    setCallSign(*value.string());
   else if (key == "dscNumber" && value.isString())
-    dscNumber_ = *value.string();
+    setDscNumber(*value.string());
   else if (key == "closeHauledAngle" && value.isNumber())
-    closeHauledAngle_ = value.doubleValue();
+    setCloseHauledAngle(value.doubleValue());
   else if (key == "compassDeviations" && value.isArray()) {
     DeviationTable rows;
     for (const kh::Value& item : *value.array()) {

@@ -89,14 +89,16 @@ class ZQVessel : public kh::Object, public kh::Codable {
   /// Where refused edits are shown; none: the default presenter.
   void setAlertPresenter(kh::AlertPresenter* presenter) { alertPresenter_ = presenter; }
 
+  // The four fields are observable under their own names (the preferences'
+  // vessel table edits them by key); every setter notifies.
   const std::optional<std::string>& vesselName() const { return vesselName_; }
-  void setVesselName(std::optional<std::string> value) { vesselName_ = std::move(value); }
+  void setVesselName(std::optional<std::string> value);
   const std::optional<std::string>& callSign() const { return callSign_; }
-  void setCallSign(std::optional<std::string> value) { callSign_ = std::move(value); }
+  void setCallSign(std::optional<std::string> value);
   const std::optional<std::string>& dscNumber() const { return dscNumber_; }
-  void setDscNumber(std::optional<std::string> value) { dscNumber_ = std::move(value); }
+  void setDscNumber(std::optional<std::string> value);
   double closeHauledAngle() const { return closeHauledAngle_; }
-  void setCloseHauledAngle(double value) { closeHauledAngle_ = value; }
+  void setCloseHauledAngle(double value);
   const DeviationTable& compassDeviations() const { return *compassDeviations_; }
   /// Replaces the table; its rows are observed (edits checked and undoable),
   /// the rows it had no longer.

@@ -262,4 +262,20 @@ TEST(Vessel, GivenRowsAreObserved) {
   EXPECT_EQ(read->compassDeviations()[1]->compassReading(), 95);
 }
 
+TEST(Vessel, FieldsSetByKeyTellTheirObservers) {
+  ZQVessel vessel;
+  std::vector<std::pair<kh::Value, kh::Value>> seen;
+  for (const char* key : {"vesselName", "callSign", "dscNumber", "closeHauledAngle"})
+    kh::addObserver(vessel, key, nullptr,
+                    [&](const kh::Change& c) { seen.emplace_back(c.oldValue, c.newValue); });
+  EXPECT_TRUE(vessel.setValueForKey("vesselName", kh::Value("Kestrel")));
+  EXPECT_TRUE(vessel.setValueForKey("callSign", kh::Value("MABC1")));
+  vessel.setDscNumber(std::string("235000001"));
+  vessel.setCloseHauledAngle(40);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::make_pair(kh::Value("Unnamed"), kh::Value("Kestrel")));
+  EXPECT_EQ(seen[1].second, kh::Value("MABC1"));
+  EXPECT_EQ(seen[3], std::make_pair(kh::Value(45.0), kh::Value(40.0)));
+}
+
 }  // namespace
