@@ -297,6 +297,54 @@ bool copyFile(const fs::path& from, const fs::path& to, std::string* error) {
   return true;
 }
 
+fs::path unusedPathBeside(const fs::path& file, std::string_view suffix) {
+  fs::path aside = file;
+  aside += std::string(suffix);
+  for (int n = 2; fileTypeOf(aside); ++n) {
+    aside = file;
+    aside += std::string(suffix) + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+bool moveItem(const fs::path& from, const fs::path& to, std::string* error) {
+  if (!fileTypeOf(from)) {
+    setError(error, "There is nothing at " + from.string() + " to move.");
+    return false;
+  }
+  if (fileTypeOf(to)) {
+    setError(error, "Something named " + to.filename().string() + " is already in " +
+                        to.parent_path().string() + ".");
+    return false;
+  }
+  const fs::path source = fs::absolute(from).lexically_normal();
+  const fs::path target = fs::absolute(to).lexically_normal();
+  const auto [end, _] = std::mismatch(source.begin(), source.end(), target.begin(), target.end());
+  if (end == source.end()) {
+    setError(error, "A folder can't be moved into itself (" + to.string() + ").");
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV) {
+    setError(error, errnoText("Can't move", from, errno) + " to " + to.string());
+    return false;
+  }
+  // Another file system: copy, then remove the original.
+  std::error_code ec;
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove_all(to, ignored);
+    setError(error, "Can't copy " + from.string() + " to " + to.string() + ": " + ec.message());
+    return false;
+  }
+  fs::remove_all(from, ec);
+  if (ec)
+    log("Moved " + from.string() + " to " + to.string() +
+        " but could not remove the original: " + ec.message());
+  return true;
+}
+
 bool makeFolders(const fs::path& path, std::string* error) {
   std::error_code ec;
   fs::create_directories(path, ec);

@@ -89,6 +89,18 @@ bool setFilePermissions(const std::filesystem::path& path, unsigned mode);
 bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to,
               std::string* error = nullptr);
 
+/// A path beside the file that nothing occupies yet: "<file><suffix>", else
+/// "<file><suffix>-2", "-3", ... (where an unreadable file is kept aside).
+std::filesystem::path unusedPathBeside(const std::filesystem::path& file, std::string_view suffix);
+
+/// Moves a folder, a file or a link (the link itself) to `to`, which must not
+/// exist yet and must not lie inside the source. Within one file system it is
+/// a rename. Across file systems the tree is copied (links as links, never
+/// followed; modes kept) and then the original removed; a copy that fails is
+/// removed again and the original stays. False with the reason in *error.
+bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::string* error = nullptr);
+
 /// Creates the folder and its missing parents (mode 0755 less the umask).
 /// True when the folder exists afterwards.
 bool makeFolders(const std::filesystem::path& path, std::string* error = nullptr);

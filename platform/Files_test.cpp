@@ -191,5 +191,58 @@ TEST_F(FilesTest, CopyKeepsContentsAndModeAndFoldersAreMade) {
   EXPECT_FALSE(copyFile(root_ / "a", root_ / "x", &error)) << "a folder is not copied";
 }
 
+TEST_F(FilesTest, UnusedPathBesideCountsOnPastTakenNames) {
+  touch("Vessels.plist");
+  EXPECT_EQ(unusedPathBeside(root_ / "Vessels.plist", ".unreadable"),
+            root_ / "Vessels.plist.unreadable");
+  touch("Vessels.plist.unreadable");
+  touch("Vessels.plist.unreadable-2");
+  EXPECT_EQ(unusedPathBeside(root_ / "Vessels.plist", ".unreadable"),
+            root_ / "Vessels.plist.unreadable-3");
+}
+
+TEST_F(FilesTest, MoveItemRenamesAndRefusesWhatWouldLoseOrLoopData) {
+  touch("PassageData/Routes.plist", "routes");
+  touch("Elsewhere/PassageData/old", "old");
+  fs::create_directories(root_ / "Chosen");
+  ASSERT_TRUE(moveItem(root_ / "PassageData", root_ / "Chosen" / "PassageData"));
+  EXPECT_EQ(readTextFile(root_ / "Chosen/PassageData/Routes.plist"), "routes");
+  EXPECT_FALSE(fileTypeOf(root_ / "PassageData"));
+
+  std::string error;
+  EXPECT_FALSE(moveItem(root_ / "Chosen/PassageData", root_ / "Chosen/PassageData", &error))
+      << "the folder that already holds it";
+  EXPECT_NE(error.find("already in"), std::string::npos) << error;
+  EXPECT_FALSE(moveItem(root_ / "Chosen/PassageData", root_ / "Elsewhere/PassageData", &error))
+      << "never over another folder";
+  EXPECT_EQ(readTextFile(root_ / "Elsewhere/PassageData/old"), "old");
+  EXPECT_FALSE(moveItem(root_ / "Chosen", root_ / "Chosen/PassageData/Chosen", &error));
+  EXPECT_NE(error.find("into itself"), std::string::npos) << error;
+  EXPECT_FALSE(moveItem(root_ / "missing", root_ / "x", &error));
+  EXPECT_EQ(readTextFile(root_ / "Chosen/PassageData/Routes.plist"), "routes");
+}
+
+TEST_F(FilesTest, MoveItemAcrossFileSystemsCopiesLinksAsLinksAndRemovesTheOriginal) {
+  struct stat here {
+  }, shm{};
+  if (::stat(root_.c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+      here.st_dev == shm.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  char pattern[] = "/dev/shm/kh-move-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path other = pattern;
+  touch("PassageData/Tracks/CurrentTrack.plist", "track");
+  ASSERT_TRUE(setFilePermissions(root_ / "PassageData/Tracks/CurrentTrack.plist", 0600));
+  fs::create_symlink("/etc/passwd", root_ / "PassageData/link");
+
+  std::string error;
+  EXPECT_TRUE(moveItem(root_ / "PassageData", other / "PassageData", &error)) << error;
+  EXPECT_EQ(readTextFile(other / "PassageData/Tracks/CurrentTrack.plist"), "track");
+  EXPECT_EQ(filePermissions(other / "PassageData/Tracks/CurrentTrack.plist"), 0600u);
+  EXPECT_EQ(fileTypeOf(other / "PassageData/link"), FileType::symlink);
+  EXPECT_FALSE(fileTypeOf(root_ / "PassageData"));
+  fs::remove_all(other);
+}
+
 }  // namespace
 }  // namespace kh

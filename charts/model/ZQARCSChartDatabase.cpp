@@ -49,17 +49,6 @@ bool pathExists(const fs::path& path) {
   return kh::fileTypeOf(path).has_value();
 }
 
-// A path beside the file, not yet taken: <file>.unreadable, .unreadable-2, ...
-fs::path asidePath(const fs::path& file) {
-  fs::path aside = file;
-  aside += std::string(kUnreadableSuffix);
-  for (int n = 2; pathExists(aside); ++n) {
-    aside = file;
-    aside += std::string(kUnreadableSuffix) + "-" + std::to_string(n);
-  }
-  return aside;
-}
-
 // Makes the folder when it is missing. A folder that is there may be reached
 // through a link: a user may keep a chart database elsewhere and link to it.
 bool createOneLevel(const fs::path& folder) {
@@ -200,7 +189,7 @@ bool ZQARCSChartDatabase::readStubsOfService_(ZQHCRFChartService& service, bool 
   }
   if (!entries) {
     unreadableStubs_.insert(&service);
-    const fs::path aside = asidePath(*file);
+    const fs::path aside = kh::unusedPathBeside(*file, kUnreadableSuffix);
     const bool copied = kh::copyFile(*file, aside);
     kh::log("Chart stubs file of chart service " + service.shortName() +
             " could not be read; it is kept unchanged" +
