@@ -46,12 +46,12 @@ TEST(ApplicationValueTransformers, TheTableNamesTwentyTwoAndTheBuiltOnesAreRegis
   EXPECT_EQ(names.size(), 22u);
   EXPECT_EQ(kh::kApplicationValueTransformers[11].name, "ZQNavPanelTitleTransformer");
   const std::size_t registered = kh::registerApplicationValueTransformers();
-  // The shell's and the live side's built so far.
+  // The shell's and the live side's, all of them; the display's when built.
   std::size_t built = 0;
   for (const kh::NamedValueTransformer& entry : kh::kApplicationValueTransformers) {
     SCOPED_TRACE(std::string(entry.name));
     const bool there = kh::ValueTransformer::valueTransformerForName(entry.name) != nullptr;
-    if (entry.builtBy == "live") {
+    if (entry.builtBy == "live" || entry.builtBy == "shell") {
       EXPECT_TRUE(there);
     }
     built += there;
