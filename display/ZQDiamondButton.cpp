@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "display/ZQPainterPaths.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQDiamond.hpp"
 #include "platform/Observable.hpp"
@@ -21,20 +22,6 @@ QColor colourFromSetting(std::string_view key, const QColor& fallback) {
   const kh::Color c = colour->clamped();
   return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
                           static_cast<float>(c.blue), static_cast<float>(c.alpha));
-}
-
-QPainterPath painterPath(const kh::BezierPath& path) {
-  QPainterPath out;
-  out.setFillRule(path.windingRule == kh::BezierPath::WindingRule::evenOdd ? Qt::OddEvenFill
-                                                                           : Qt::WindingFill);
-  for (const kh::BezierPath::Subpath& sub : path.subpaths()) {
-    if (sub.points.empty()) continue;
-    out.moveTo(sub.points.front().x, sub.points.front().y);
-    for (std::size_t i = 1; i < sub.points.size(); ++i)
-      out.lineTo(sub.points[i].x, sub.points[i].y);
-    if (sub.closed) out.closeSubpath();
-  }
-  return out;
 }
 
 }  // namespace
@@ -101,7 +88,7 @@ void ZQDiamondButton::paintEvent(QPaintEvent*) {
   // The arrow is in chart pixels with y up from the frame's bottom edge.
   painter.translate(0.0, height());
   painter.scale(magnification_, -magnification_);
-  const QPainterPath path = painterPath(bezier);
+  const QPainterPath path = ZQToPainterPath(bezier);
   painter.fillPath(path, fillColour());
   if (diamond_->state() == 1) {
     QPen pen(highlightColour());

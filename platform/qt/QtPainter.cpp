@@ -74,6 +74,10 @@ void QtPainter::clipToRect(Rect rect) {
                        Qt::IntersectClip);
 }
 
+void QtPainter::clipToPath(const QPainterPath& path) {
+  painter_.setClipPath(path, Qt::IntersectClip);
+}
+
 void QtPainter::fillRect(Rect rect, const Color& colour) {
   if (rect.isEmpty()) return;
   painter_.fillRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height),

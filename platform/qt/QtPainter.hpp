@@ -74,6 +74,9 @@ class QtPainter {
   void setOpacity(double opacity);
   /// Draws only inside the rect (view units) from now on, until restore().
   void clipToRect(Rect rect);
+  /// Draws only inside the path (view units, its own fill rule) from now on,
+  /// until restore().
+  void clipToPath(const QPainterPath& path);
 
   void fillRect(Rect rect, const Color& colour);
   void fillPath(const QPainterPath& path, const Color& colour);
