@@ -22,9 +22,12 @@
 #include "platform/Object.hpp"
 #include "shell/ZQSleeping.hpp"
 
+class ZQBearing;
 class ZQChartView;
+class ZQKHAISSender;
 class ZQPosition;
 class ZQRangeCircle;
+class ZQTrack;
 
 class ZQLiveLayerInterface : public kh::ZQSleeping {
  public:
@@ -47,6 +50,17 @@ class ZQLiveLayerInterface : public kh::ZQSleeping {
   virtual void didWake() = 0;
   /// The instruments window takes the navigation panel's opacity.
   virtual void setInstrumentsWindowAlpha(double alpha) = 0;
+
+  // --- What the layer view draws ------------------------------------------------------
+  /// The archived tracks (empty until the archive is loaded) and the AIS targets.
+  virtual std::vector<std::shared_ptr<ZQTrack>> archivedTracks() const = 0;
+  virtual std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders() const = 0;
+  /// The proposed manual fix (type 105), or null.
+  virtual std::shared_ptr<ZQPosition> fixPosition() const = 0;
+  /// The hand bearings of a fix by bearings.
+  virtual std::vector<std::shared_ptr<ZQBearing>> fixBearings() const = 0;
+  /// 0 click on the chart, 1 hand bearings, 2 projection from the preceding position.
+  virtual int fixMethod() const = 0;
 };
 
 /// The working default (see the file comment).
@@ -66,10 +80,22 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
 
   const std::vector<std::shared_ptr<ZQRangeCircle>>& rangeCircles() const { return rangeCircles_; }
   /// The proposed fix (type 105, named "Fix"), or null.
-  const std::shared_ptr<ZQPosition>& fixPosition() const { return fixPosition_; }
+  std::shared_ptr<ZQPosition> fixPosition() const override { return fixPosition_; }
+  /// The lists as they are set (tests and the demo fill them); no hand
+  /// bearings, fix method 0.
+  std::vector<std::shared_ptr<ZQTrack>> archivedTracks() const override { return archivedTracks_; }
+  std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders() const override { return aisSenders_; }
+  std::vector<std::shared_ptr<ZQBearing>> fixBearings() const override { return {}; }
+  int fixMethod() const override { return 0; }
+  void setArchivedTracks(std::vector<std::shared_ptr<ZQTrack>> t) {
+    archivedTracks_ = std::move(t);
+  }
+  void setAisSenders(std::vector<std::shared_ptr<ZQKHAISSender>> v) { aisSenders_ = std::move(v); }
 
  private:
   ZQChartView& chartView_;
   std::vector<std::shared_ptr<ZQRangeCircle>> rangeCircles_;
   std::shared_ptr<ZQPosition> fixPosition_;
+  std::vector<std::shared_ptr<ZQTrack>> archivedTracks_;
+  std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders_;
 };

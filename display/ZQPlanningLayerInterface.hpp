@@ -32,6 +32,7 @@
 #include "shell/ZQSleeping.hpp"
 
 class ZQChartView;
+class ZQPath;
 class ZQPosition;
 
 class ZQPlanningLayerInterface : public kh::ZQSleeping {
@@ -61,6 +62,14 @@ class ZQPlanningLayerInterface : public kh::ZQSleeping {
   virtual kh::Date supposedDate() const = 0;
   /// Has the open chart's tidal diamonds redrawn for supposedDate.
   virtual void updateDiamondVisuals() = 0;
+
+  // --- What the layer view draws ------------------------------------------------------
+  /// The routes (201), regions (202) and waypoints (101) on the open chart.
+  virtual std::vector<std::shared_ptr<ZQPath>> routesOnChart() const = 0;
+  virtual std::vector<std::shared_ptr<ZQPath>> regionsOnChart() const = 0;
+  virtual std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const = 0;
+  /// The two-point path (204) of the bearing line being dragged, or null.
+  virtual std::shared_ptr<ZQPath> draggedRoute() const = 0;
 };
 
 /// The working default (see the file comment). It reaches the chart, the
@@ -82,11 +91,23 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   kh::Date supposedDate() const override { return kh::RunLoop::main().now(); }
   void updateDiamondVisuals() override {}
 
+  /// The lists as they are set (tests and the demo fill them); no bearing
+  /// line is ever dragged.
+  std::vector<std::shared_ptr<ZQPath>> routesOnChart() const override { return routes_; }
+  std::vector<std::shared_ptr<ZQPath>> regionsOnChart() const override { return regions_; }
+  std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const override { return waypoints_; }
+  std::shared_ptr<ZQPath> draggedRoute() const override { return nullptr; }
+  void setRoutes(std::vector<std::shared_ptr<ZQPath>> routes) { routes_ = std::move(routes); }
+  void setRegions(std::vector<std::shared_ptr<ZQPath>> regions) { regions_ = std::move(regions); }
+  void setWaypoints(std::vector<std::shared_ptr<ZQPosition>> w) { waypoints_ = std::move(w); }
+
   /// The waypoints made here, in order.
   const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }
 
  private:
   ZQChartView& chartView_;
+  std::vector<std::shared_ptr<ZQPath>> routes_;
+  std::vector<std::shared_ptr<ZQPath>> regions_;
   std::vector<std::shared_ptr<ZQPosition>> waypoints_;
   std::shared_ptr<ZQPosition> dragged_;
   int draggedPanel_ = -2;

@@ -127,6 +127,10 @@ class RecordingPlanningLayer : public ZQPlanningLayerInterface {
   kh::Date supposedDate() const override { return {}; }
   void updateDiamondVisuals() override { log_.push_back("updateDiamondVisuals"); }
   bool artificialTime = false;
+  std::vector<std::shared_ptr<ZQPath>> routesOnChart() const override { return {}; }
+  std::vector<std::shared_ptr<ZQPath>> regionsOnChart() const override { return {}; }
+  std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const override { return {}; }
+  std::shared_ptr<ZQPath> draggedRoute() const override { return nullptr; }
 
  private:
   Log& log_;
@@ -159,6 +163,11 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
   }
   void didWake() override { log_.push_back("live wake"); }
   void setInstrumentsWindowAlpha(double) override { log_.push_back("instrumentsAlpha"); }
+  std::vector<std::shared_ptr<ZQTrack>> archivedTracks() const override { return {}; }
+  std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders() const override { return {}; }
+  std::shared_ptr<ZQPosition> fixPosition() const override { return nullptr; }
+  std::vector<std::shared_ptr<ZQBearing>> fixBearings() const override { return {}; }
+  int fixMethod() const override { return 0; }
 
  private:
   Log& log_;
