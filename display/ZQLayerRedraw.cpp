@@ -31,7 +31,7 @@ constexpr int kSenderOwnBoat = 10;
 
 ZQLayerRedraw::ZQLayerRedraw(ZQLayerCaches& caches, const kh::UserDefaults& defaults,
                              ZQRedrawSink& sink)
-    : caches_(caches), defaults_(defaults), sink_(sink), labels_(&noLabels()) {}
+    : caches_(caches), defaults_(defaults), sink_(&sink), labels_(&noLabels()) {}
 
 void ZQLayerRedraw::setLabels(ZQLayerLabels* labels) {
   labels_ = labels ? labels : &noLabels();
@@ -96,10 +96,10 @@ void ZQLayerRedraw::redrawGraphic(const std::shared_ptr<kh::Object>& graphic) {
     }
   } else if (auto bearing = std::dynamic_pointer_cast<ZQBearing>(graphic)) {
     if (bearing->bezier() && !bearing->bezier()->isEmpty())
-      sink_.setNeedsDisplayInRect(bearing->bezier()->paddedBounds());
+      sink_->setNeedsDisplayInRect(bearing->bezier()->paddedBounds());
     caches_.createBezierForBearing(bearing.get());
     if (bearing->bezier() && !bearing->bezier()->isEmpty())
-      sink_.setNeedsDisplayInRect(bearing->bezier()->paddedBounds());
+      sink_->setNeedsDisplayInRect(bearing->bezier()->paddedBounds());
   } else {
     kh::log("Attempting to redraw graphic of unexpected class (" + graphic->className() + ")");
   }
@@ -131,7 +131,7 @@ void ZQLayerRedraw::redrawAISHistory() {
 void ZQLayerRedraw::markRectsToDrawForBeziers(const ZQLayerCaches::Cache& beziers) const {
   if (!caches_.fitsChart(beziers)) return;
   for (const auto& path : beziers)
-    if (path && !path->isEmpty()) sink_.setNeedsDisplayInRect(path->paddedBounds());
+    if (path && !path->isEmpty()) sink_->setNeedsDisplayInRect(path->paddedBounds());
 }
 
 void ZQLayerRedraw::markRectsToDrawForPosition(const ZQPosition* position) const {
@@ -164,7 +164,7 @@ void ZQLayerRedraw::markRectsToDrawForTrack(const ZQTrack* track, bool last, boo
   const float half = s.sizeOfTrackCrosshair + s.widthOfMarkers;
   for (const ZQScreenPoint& point : end->screenPoints()) {
     const kh::Point c = point.xyPointHR();
-    sink_.setNeedsDisplayInRect(kh::Rect{{c.x - half, c.y - half}, {2 * half, 2 * half}});
+    sink_->setNeedsDisplayInRect(kh::Rect{{c.x - half, c.y - half}, {2 * half, 2 * half}});
   }
 }
 

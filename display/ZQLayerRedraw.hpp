@@ -37,6 +37,8 @@ class ZQLayerRedraw {
   ZQLayerRedraw(ZQLayerCaches& caches, const kh::UserDefaults& defaults, ZQRedrawSink& sink);
 
   ZQLayerCaches& caches() const { return caches_; }
+  /// Where the areas are marked from now on.
+  void setSink(ZQRedrawSink& sink) { sink_ = &sink; }
   /// Null: labels that do nothing.
   void setLabels(ZQLayerLabels* labels);
   ZQLayerLabels& labels() const { return *labels_; }
@@ -87,7 +89,7 @@ class ZQLayerRedraw {
  private:
   ZQLayerCaches& caches_;
   const kh::UserDefaults& defaults_;
-  ZQRedrawSink& sink_;
+  ZQRedrawSink* sink_;
   ZQLayerLabels* labels_;
   std::function<void(ZQKHAISSender&)> centreOurBoat_;
   std::shared_ptr<ZQPosition> foundPosition_;

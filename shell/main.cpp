@@ -25,6 +25,7 @@
 #include "charts/qt/ZQHCRFAgreementWindow.hpp"
 #include "charts/qt/ZQWaitPanelWindow.hpp"
 #include "display/ZQChartView.hpp"
+#include "display/ZQLayerView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
@@ -122,13 +123,16 @@ int main(int argc, char* argv[]) {
   auto alerts = std::make_shared<kh::QtAlertPresenter>();
   kh::setDefaultAlertPresenter(alerts);
 
-  // The chart view, and the neighbours' working defaults until their own
-  // parts replace them (the planning layer, live layer and layer view are the
-  // chart view's).
+  // The chart view with its layer view, and the neighbours' working
+  // defaults until their own parts replace them (the planning and live
+  // layers are the chart view's).
   auto* chartView = new ZQChartView(nullptr, defaults);
   ZQPlanningLayerInterface& planningLayer = chartView->planningLayerController();
   ZQLiveLayerInterface& liveLayer = chartView->liveLayerController();
-  ZQLayerViewInterface& layerView = chartView->layerView();
+  ZQLayerView layerViewOverTheChart(*chartView, defaults);
+  layerViewOverTheChart.awakeFromNib();
+  chartView->setLayerView(&layerViewOverTheChart);
+  ZQLayerViewInterface& layerView = layerViewOverTheChart;
   kh::DefaultPreferencesHooks preferences;
   kh::DefaultSmallChartViewHooks smallChartView;
   std::function<void()> hideNavPanel;

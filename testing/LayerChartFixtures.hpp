@@ -6,8 +6,8 @@
 // and their datum shifts are known (0), so WGS84 objects plot on every panel.
 //
 // Charts:
-//   twoPanelChart()     panels 0 and 1 side by side, 1000 x 1000 pixels each,
-//                       one pixel 10" (panel 0 from 1 W, 50 N)
+//   twoPanelChart()     panels 0 (1000 x 1000 pixels) and 1 (1000 x 600) side by
+//                       side, one pixel 10" (from 1 W, 50 N); nothing north of panel 1
 //   antimeridianChart() one panel 720 x 720 pixels from 170 E to 170 W
 //                       (longitudes counted on past 180 E), 10 S to 10 N
 //
@@ -17,6 +17,7 @@
 //   open auto p = kh::testing::placedPosition(*chart, -0.5, 50.5);  // on panel 0 at (180, 180)
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,18 +61,28 @@ inline std::shared_ptr<ZQARCSPanel> linearPanel(double lon0, double lat0, double
 inline std::shared_ptr<ZQChart> chartWithPanels(std::vector<std::shared_ptr<ZQARCSPanel>> panels) {
   auto chart = std::make_shared<ZQChart>();
   chart->setChartNumber("9999");
+  // The chart's pixels: up to the panels' far edges.
+  float width = 0, height = 0;
+  for (const auto& panel : panels) {
+    const kh::Rect b = panel->panelBorderHR()->bounds();
+    width = std::max(width, b.maxX());
+    height = std::max(height, b.maxY());
+  }
+  chart->setXPixelsHR(width);
+  chart->setYPixelsHR(height);
   chart->setPanels(std::move(panels));
   chart->setTilesHR({std::make_shared<ZQARCSTile>()});  // an open chart has tiles
   chart->switchToPanelIndex(0);
   return chart;
 }
 
-/// Panels 0 (pixels 0..1000) and 1 (1000..2000) side by side, 10" a pixel.
+/// Panels 0 (pixels 0..1000 square) and 1 (x 1000..2000, y 0..600) side by
+/// side, 10" a pixel; north of panel 1 no panel covers the chart.
 inline std::shared_ptr<ZQChart> twoPanelChart() {
   constexpr double k = 0.1;
   const double lon0 = -1 * kDegree, lat0 = 50 * kDegree;
   return chartWithPanels({linearPanel(lon0, lat0, k, {{0, 0}, {1000, 1000}}),
-                          linearPanel(lon0, lat0, k, {{1000, 0}, {1000, 1000}})});
+                          linearPanel(lon0, lat0, k, {{1000, 0}, {1000, 600}})});
 }
 
 /// One panel from 170 E to 190 E (170 W), 10 S to 10 N, 100" a pixel.
