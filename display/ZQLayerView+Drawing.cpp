@@ -214,7 +214,7 @@ void ZQLayerView::drawWaypoints(Pass& pass) {
 
 void ZQLayerView::drawAISSender(Pass& pass, ZQKHAISSender& v, bool historical) {
   const int type = v.senderType();
-  const bool artificialTime = ZQKHAISSender::artificialTimeOn();
+  const bool artificialTime = chartView_.planningLayerController().artificialTimeOn();
   if (type != kZQSenderOurBoat && artificialTime) return;
   if (type == kZQSenderShip || type == kZQSenderSearchAndRescueAircraft) {
     if (!v.stationary()) {

@@ -5,6 +5,7 @@
 #include "display/ZQChartView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQTrackingRect.hpp"
+#include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQKHFinder.hpp"
@@ -60,3 +61,5 @@ std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::P
   chartView_.layerView().redrawGraphic(waypoint);
   return waypoint;
 }
+
+bool ZQDefaultPlanningLayer::artificialTimeOn() const { return ZQKHAISSender::artificialTimeOn(); }

@@ -87,7 +87,8 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   void appendToCurrentPathOfType(int type, kh::Point lonLatLocalDatum) override;
   std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) override;
   kh::SaveReport willSleepWillQuit(bool) override { return {}; }
-  bool artificialTimeOn() const override { return false; }
+  /// The process-wide flag where the vessels keep it (off until artificial time sets it).
+  bool artificialTimeOn() const override;
   kh::Date supposedDate() const override { return kh::RunLoop::main().now(); }
   void updateDiamondVisuals() override {}
 
