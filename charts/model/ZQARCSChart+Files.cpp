@@ -153,6 +153,25 @@ bool ZQARCSChart::populateHeaderForChart(ZQARCSChart* chart, const kh::Bytes* da
   return true;
 }
 
+std::optional<std::filesystem::path> ZQARCSChart::pathOnDisk(std::string_view extension) const {
+  if (extension.find('/') != std::string_view::npos) return std::nullopt;
+  auto number = kh::checkedChartNumber(chartNumber_);
+  if (!number || !chartService_ || !publisher_) return std::nullopt;
+  auto serviceFolder = chartService_->folderPathHD();
+  if (!serviceFolder) return std::nullopt;
+  std::filesystem::path relative = std::filesystem::path(publisher_->countryAbbreviation()) /
+                                   ZQStringExtensions::groupFolderNumber(*number) / *number;
+  if (!extension.empty()) relative /= *number + "." + std::string(extension);
+  // The exact spelling is tried first, so a database as the program writes
+  // it costs no folder listing.
+  auto found = kh::findPathIgnoringCase(*serviceFolder, relative);
+  if (!found) return std::nullopt;
+  const auto type = kh::fileTypeOf(*found);
+  const bool wanted =
+      extension.empty() ? type == kh::FileType::directory : type == kh::FileType::regular;
+  return wanted ? found : std::nullopt;
+}
+
 std::optional<std::filesystem::path> ZQARCSChart::pathOnVolume(const std::filesystem::path* volume,
                                                                bool* exists) const {
   if (exists) *exists = false;
@@ -165,15 +184,14 @@ std::optional<std::filesystem::path> ZQARCSChart::pathOnVolume(const std::filesy
     if (exists) *exists = path.has_value();
     return path;
   }
+  if (auto found = pathOnDisk()) {
+    if (exists) *exists = true;
+    return found;
+  }
   if (!chartService_ || !publisher_) return std::nullopt;
   auto serviceFolder = chartService_->folderPathHD();
   if (!serviceFolder) return std::nullopt;
-  std::filesystem::path path = *serviceFolder / publisher_->countryAbbreviation() / group / *number;
-  if (exists) {
-    std::error_code ec;
-    *exists = std::filesystem::is_directory(path, ec);
-  }
-  return path;
+  return *serviceFolder / publisher_->countryAbbreviation() / group / *number;
 }
 
 std::optional<std::filesystem::path> ZQARCSChart::pathForFileWithExtension(
@@ -187,6 +205,7 @@ std::optional<std::filesystem::path> ZQARCSChart::pathForFileWithExtension(
         *volume, {std::string(ZQDRASCHTS), ZQStringExtensions::groupFolderNumber(*number), *number,
                   fileName});
   }
+  if (auto found = pathOnDisk(extension)) return found;
   auto folder = pathOnVolume(nullptr, nullptr);
   if (!folder) return std::nullopt;
   return *folder / fileName;
@@ -194,20 +213,13 @@ std::optional<std::filesystem::path> ZQARCSChart::pathForFileWithExtension(
 
 std::optional<kh::Bytes> ZQARCSChart::dataFromFileWithExtension(
     std::string_view extension, const std::filesystem::path* volume) const {
+  if (!volume) {
+    auto found = pathOnDisk(extension);
+    return found ? kh::readFile(*found) : std::nullopt;
+  }
   auto path = pathForFileWithExtension(extension, volume);
-  if (!path) return std::nullopt;
-  if (auto type = kh::fileTypeOf(*path); type == kh::FileType::regular) return kh::readFile(*path);
-  if (volume) return std::nullopt;
-  // On disk the names are as built here; a database copied by hand may spell
-  // them otherwise, so look again without regard to case below the service.
-  auto serviceFolder = chartService_ ? chartService_->folderPathHD() : std::nullopt;
-  if (!serviceFolder) return std::nullopt;
-  std::error_code ec;
-  auto relative = std::filesystem::relative(*path, *serviceFolder, ec);
-  if (ec || relative.empty()) return std::nullopt;
-  auto found = kh::findPathIgnoringCase(*serviceFolder, relative);
-  if (!found || kh::fileTypeOf(*found) != kh::FileType::regular) return std::nullopt;
-  return kh::readFile(*found);
+  if (!path || kh::fileTypeOf(*path) != kh::FileType::regular) return std::nullopt;
+  return kh::readFile(*path);
 }
 
 std::optional<kh::Bytes> ZQARCSChart::headerOnVolume(const std::filesystem::path* volume) const {

@@ -84,14 +84,23 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   // --- File locations (a null volume means the chart database on disk) -------
   /// The chart folder: on a volume RASCHTS/<group>/<number> looked up ignoring
   /// case (nullopt when missing); on disk <service folder>/<country>/<group>/
-  /// <number>. *exists is set when a path was found (volume) or a folder exists
-  /// there (disk). nullopt for a chart number that is not valid.
+  /// <number> as pathOnDisk finds it, or as built when it isn't there. *exists
+  /// is set when a path was found (volume) or the folder is there (disk).
+  /// nullopt for a chart number that is not valid.
   std::optional<std::filesystem::path> pathOnVolume(const std::filesystem::path* volume,
                                                     bool* exists) const;
+  /// The file <number>.<extension> in the chart folder, found likewise.
   std::optional<std::filesystem::path> pathForFileWithExtension(
       std::string_view extension, const std::filesystem::path* volume) const;
   std::optional<kh::Bytes> dataFromFileWithExtension(std::string_view extension,
                                                      const std::filesystem::path* volume) const;
+  /// The one way a chart's names are found in its chart database: the chart
+  /// folder (empty extension) or its file <number>.<extension>, matched
+  /// without regard to case below the service folder ("gb/0000/1101/1101.chr"
+  /// for GB/0000/1101/1101.CHR), as a database copied by hand may spell them.
+  /// The folder check, the status, verification and the opener's reading all
+  /// go through it. nullopt when it isn't there.
+  std::optional<std::filesystem::path> pathOnDisk(std::string_view extension = {}) const;
   std::optional<kh::Bytes> headerOnVolume(const std::filesystem::path* volume) const;
   /// The publisher's CHART.CAT and PLAN.CAT on disk.
   std::shared_ptr<const kh::Bytes> chartCatalogueHD() const;

@@ -2,6 +2,7 @@
 #include "charts/model/ZQARCSChartData.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "charts/model/HCRFRecords.hpp"
@@ -25,32 +26,17 @@ std::string extensionWithNumber(char letter, std::int32_t k) {
 
 namespace kh {
 
-std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,
-                                                     const ZQARCSChart& chart) {
-  bool exists = false;
-  const auto folder = chart.pathOnVolume(nullptr, &exists);
-  // A chart number that can't be a path component has no folder: its first
-  // panel file is missing.
-  return readDataForChart(host, folder.value_or(std::filesystem::path()), chart.chartNumber(),
-                          chart.nInsetPlans());
-}
+namespace {
 
-std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,
-                                                     const std::filesystem::path& chartFolder,
-                                                     std::string_view chartNumber,
-                                                     std::int32_t nInsetPlans) {
+// The reading behind both entry points: `read` gives a file of the chart by
+// its extension, or nothing.
+std::shared_ptr<ZQARCSRawChartData> readChartFiles(
+    ZQChartDataHost& host, std::string_view chartNumber, std::int32_t nInsetPlans,
+    const std::function<std::optional<Bytes>(std::string_view)>& read) {
   if (!host.hasChartCodes() && !host.createChartCodeDictionary()) {
     host.displayReason(kReasonNoChartCodes, chartNumber);
     return nullptr;
   }
-  const bool usable = !chartFolder.empty() && isValidChartNumber(chartNumber);
-  auto read = [&](std::string_view extension) -> std::optional<Bytes> {
-    if (!usable) return std::nullopt;
-    std::string name(chartNumber);
-    name += '.';
-    name += extension;
-    return readFile(chartFolder / name);
-  };
   auto data = std::make_shared<ZQARCSRawChartData>();
   for (std::int32_t k = 0; k <= nInsetPlans; ++k) {
     auto panel = read(extensionWithNumber('p', k));
@@ -79,6 +65,33 @@ std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,
   data->lowResTileIndex = indexTiles(*data, ZQDLOI);
   data->paletteIndex = indexPALRecords(data->dataForKey(ZQDPAL));
   return data;
+}
+
+}  // namespace
+
+std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,
+                                                     const ZQARCSChart& chart) {
+  // The chart's own resolver finds each file whatever the case of its names
+  // below the service folder; a chart number that can't be a path component
+  // finds none: its first panel file is missing.
+  return readChartFiles(host, chart.chartNumber(), chart.nInsetPlans(),
+                        [&](std::string_view extension) {
+                          return chart.dataFromFileWithExtension(extension, nullptr);
+                        });
+}
+
+std::shared_ptr<ZQARCSRawChartData> readDataForChart(ZQChartDataHost& host,
+                                                     const std::filesystem::path& chartFolder,
+                                                     std::string_view chartNumber,
+                                                     std::int32_t nInsetPlans) {
+  const bool usable = !chartFolder.empty() && isValidChartNumber(chartNumber);
+  return readChartFiles(
+      host, chartNumber, nInsetPlans, [&](std::string_view extension) -> std::optional<Bytes> {
+        if (!usable) return std::nullopt;
+        const std::string name = std::string(chartNumber) + "." + std::string(extension);
+        auto path = findPathIgnoringCase(chartFolder, name);
+        return path ? readFile(*path) : std::nullopt;
+      });
 }
 
 std::optional<std::vector<std::shared_ptr<ZQARCSTile>>> indexTileData(const Bytes* data,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSTile.hpp"
 #include "testing/ChartBinaryFixtures.hpp"
@@ -150,6 +153,54 @@ TEST_F(OpenerOverDatabaseTest, AVerifiedChartOpensWithItsFiles) {
   EXPECT_EQ(chart->panels().size(), 2u);
   ASSERT_EQ(chart->tilesHR().size(), 12u);
   EXPECT_EQ(chart->tilesLR().size(), 4u);
+  EXPECT_EQ(chart->tilesHR()[0]->image()->pixel(0, 0), f.expectedPixel(f.hrTiles[0][0], 1));
+}
+
+// Regression: verification found a chart's files without regard to case but
+// the folder check and the opener did not, so a chart stored as
+// gb/.../1101.chr verified and then failed to open (206), and its country
+// folder in lower case showed it as not installed.
+TEST_F(OpenerOverDatabaseTest, AChartStoredInLowerCaseVerifiesAndOpens) {
+  auto entry = this->entry("1101");
+  ASSERT_TRUE(entry);
+  bool exists = false;
+  const auto folder = entry->pathOnVolume(nullptr, &exists);
+  ASSERT_TRUE(folder && exists);
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  auto lowerCaseFiles = [&](const std::filesystem::path& in) {
+    for (const auto& file : std::filesystem::directory_iterator(in))
+      std::filesystem::rename(file.path(), in / lower(file.path().filename().string()));
+  };
+  // The database's HDR, CHR and CHI, and the country folder, in lower case.
+  lowerCaseFiles(*folder);
+  const auto country = folder->parent_path().parent_path();
+  ASSERT_EQ(country.filename(), "GB");
+  const auto lowerFolder = country.parent_path() / "gb" / folder->parent_path().filename() /
+                           folder->filename();
+  std::filesystem::rename(country, country.parent_path() / "gb");
+
+  database.checkStatusOfInstalledCharts();
+  EXPECT_EQ(entry->status(), 2274) << "installed, not 2100";
+  EXPECT_EQ(entry->statusWithVerification(true), 2274);
+  EXPECT_EQ(entry->verificationStatus(), 500);
+
+  // Then the chart's whole set of files, in lower case too, opens.
+  fx::ChartBinaryFixture f = fx::smallTwoPanelChart();
+  f.chartNumber = "1101";
+  f.writeTo(lowerFolder);
+  lowerCaseFiles(lowerFolder);
+  entry->setNInsetPlans(f.nInsetPlans);
+  entry->setXTilesHR(f.xTilesHR);
+  entry->setYTilesHR(f.yTilesHR);
+  entry->setXTilesLR(f.xTilesLR);
+  entry->setYTilesLR(f.yTilesLR);
+  alerts->clear();
+  auto chart = open("1101");
+  ASSERT_TRUE(chart) << ::testing::PrintToString(alertTexts());
+  EXPECT_EQ(chart->panels().size(), 2u);
   EXPECT_EQ(chart->tilesHR()[0]->image()->pixel(0, 0), f.expectedPixel(f.hrTiles[0][0], 1));
 }
 
