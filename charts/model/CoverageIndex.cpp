@@ -32,9 +32,9 @@ const CoverageIndex::Entry& CoverageIndex::entryFor_(std::size_t index, const ZQ
   if (!record) return entry;
   const auto& plans = record->planCatalogueEntries();
   entry.revision = record->coverageRevision();
-  // A record read without plan records has an empty list: that is the
+  // A record without plan information (not one with an empty list) is the
   // chart "without plan records" of the related-charts warning.
-  entry.hasPlans = !plans.empty();
+  entry.hasPlans = record->hasPlanCatalogueEntries();
   ZQCoverageRecord chartRecord{record, nullptr};
   entry.prepared.push_back(
       {chartRecord, CoverageOutline(record->vertices(), record->chartNumber())});

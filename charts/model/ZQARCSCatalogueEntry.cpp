@@ -222,8 +222,12 @@ void ZQARCSCatalogueEntry::encodeWithCoder(kh::KeyedArchiver& coder) const {
                     "checksumUpdatedIndex");
   kh::encodeCatalogueVertices(coder, vertices_);
   coder.encodeValue(kh::Value(planPointers_), "planPointers");
-  std::vector<kh::ObjectPtr> plans(planCatalogueEntries_.begin(), planCatalogueEntries_.end());
-  coder.encodeArrayOfObjects(plans, "planCatalogueEntries");
+  // Nothing is archived for a record without plan information, so it reads
+  // back as such; an empty list is archived as one.
+  if (planCatalogueEntries_) {
+    std::vector<kh::ObjectPtr> plans(planCatalogueEntries_->begin(), planCatalogueEntries_->end());
+    coder.encodeArrayOfObjects(plans, "planCatalogueEntries");
+  }
   kh::Array notices;
   for (const std::string& n : tpnmNumbers_) notices.emplace_back(n);
   coder.encodeValue(kh::Value(std::move(notices)), "tpnmNumbers");
@@ -260,9 +264,10 @@ kh::ObjectPtr ZQARCSCatalogueEntry::initWithCoder(kh::KeyedUnarchiver& coder) {
   if (auto pointers = coder.decodeValueForKey("planPointers"); pointers && pointers->dictionary())
     entry->planPointers_ = *pointers->dictionary();
   if (auto plans = coder.decodeArrayOfObjectsForKey("planCatalogueEntries")) {
+    entry->planCatalogueEntries_.emplace();
     for (const auto& object : *plans)
       if (auto plan = std::dynamic_pointer_cast<ZQARCSPlanCatalogueEntry>(object))
-        entry->planCatalogueEntries_.push_back(plan);
+        entry->planCatalogueEntries_->push_back(plan);
   }
   if (auto notices = coder.decodeValueForKey("tpnmNumbers"); notices && notices->array()) {
     for (const kh::Value& n : *notices->array())
@@ -323,10 +328,21 @@ void ZQARCSCatalogueEntry::setVertices(std::vector<kh::Point> value) {
   kh::setAndNotify(*this, "vertices", vertices_, std::move(value));
 }
 KH_CATALOGUE_SETTER(setPlanPointers, planPointers_, "planPointers", kh::Dictionary)
+const std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>>&
+ZQARCSCatalogueEntry::planCatalogueEntries() const {
+  static const std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> kNone;
+  return planCatalogueEntries_ ? *planCatalogueEntries_ : kNone;
+}
+
 void ZQARCSCatalogueEntry::setPlanCatalogueEntries(
     std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> value) {
   coverageRevision_ = kh::nextCoverageRevision();
   kh::setAndNotify(*this, "planCatalogueEntries", planCatalogueEntries_, std::move(value));
+}
+
+void ZQARCSCatalogueEntry::resetPlanCatalogueEntries() {
+  coverageRevision_ = kh::nextCoverageRevision();
+  kh::setAndNotify(*this, "planCatalogueEntries", planCatalogueEntries_, std::nullopt);
 }
 KH_CATALOGUE_SETTER(setTpnmNumbers, tpnmNumbers_, "tpnmNumbers", std::vector<std::string>)
 KH_CATALOGUE_SETTER(setUpdateCDDateString, updateCDDateString_, "updateCDDateString", std::string)

@@ -115,10 +115,16 @@ class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
   /// Plan key (2 characters) -> offset into PLAN.CAT as text.
   const kh::Dictionary& planPointers() const { return planPointers_; }
   void setPlanPointers(kh::Dictionary value);
-  const std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>>& planCatalogueEntries() const {
-    return planCatalogueEntries_;
-  }
+  /// The plan records; empty both for a record without plan information (nil)
+  /// and for one whose plan list is empty, which hasPlanCatalogueEntries tells apart.
+  const std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>>& planCatalogueEntries() const;
+  /// False while the record carries no plan information at all (nil): never
+  /// given plan records, or archived without them. Such a chart is the one
+  /// the related-charts warning is about; an empty list is not.
+  bool hasPlanCatalogueEntries() const { return planCatalogueEntries_.has_value(); }
   void setPlanCatalogueEntries(std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> value);
+  /// Back to no plan information (nil).
+  void resetPlanCatalogueEntries();
   /// Changes whenever the vertices or the plan records are set.
   std::uint64_t coverageRevision() const { return coverageRevision_; }
   const std::vector<std::string>& tpnmNumbers() const { return tpnmNumbers_; }
@@ -150,7 +156,7 @@ class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
   std::optional<std::string> checksumUpdatedIndex_;
   std::vector<kh::Point> vertices_;
   kh::Dictionary planPointers_;
-  std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> planCatalogueEntries_;
+  std::optional<std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>>> planCatalogueEntries_;
   std::uint64_t coverageRevision_ = kh::nextCoverageRevision();
   std::vector<std::string> tpnmNumbers_;
   std::string updateCDDateString_;

@@ -172,6 +172,34 @@ TEST_F(CatalogueTest, ArchiveRoundTrip) {
   EXPECT_FALSE(kh::KeyedUnarchiver::unarchiveObjectWithData(*bytes, {"ZQARCSChart"}));
 }
 
+// No plan information (nil) and an empty plan list are kept apart, in memory
+// and in the archive: only the first makes the related-charts warning.
+TEST_F(CatalogueTest, NoPlanRecordsAndAnEmptyPlanListStayApart) {
+  auto catalogue = fx::writeChartCatalogue({fx::ChartRecordFixture{}});
+  auto entry = ZQARCSCatalogueEntry::catalogueEntryAtPointer(0, &catalogue.bytes);
+  ASSERT_TRUE(entry);
+  EXPECT_FALSE(entry->hasPlanCatalogueEntries()) << "a record as read: no plan information";
+  auto roundTrip = [](const std::shared_ptr<ZQARCSCatalogueEntry>& e) {
+    auto bytes = kh::KeyedArchiver::archivedDataWithRootObject(e);
+    EXPECT_TRUE(bytes);
+    return std::dynamic_pointer_cast<ZQARCSCatalogueEntry>(
+        kh::KeyedUnarchiver::unarchiveObjectWithData(*bytes, ZQARCSChart::archiveClasses_()));
+  };
+  auto nil = roundTrip(entry);
+  ASSERT_TRUE(nil);
+  EXPECT_FALSE(nil->hasPlanCatalogueEntries());
+  EXPECT_TRUE(nil->planCatalogueEntries().empty());
+
+  entry->createPlanCatalogueEntriesWithCatalogue(nullptr);  // looked up, none found
+  EXPECT_TRUE(entry->hasPlanCatalogueEntries());
+  auto empty = roundTrip(entry);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->hasPlanCatalogueEntries());
+  EXPECT_TRUE(empty->planCatalogueEntries().empty());
+  entry->resetPlanCatalogueEntries();
+  EXPECT_FALSE(entry->hasPlanCatalogueEntries());
+}
+
 std::shared_ptr<ZQARCSChart> installed(const char* number,
                                        std::shared_ptr<ZQHCRFPublisher> publisher, int status,
                                        std::shared_ptr<ZQHCRFChartService> service) {

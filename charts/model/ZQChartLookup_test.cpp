@@ -234,6 +234,18 @@ TEST(ChartLookup, CoveringAPositionKeepsOpenableChartsInScaleThenDatabaseOrder) 
   EXPECT_FALSE(warning);
   // A chart without plan records contributes only its own record.
   EXPECT_TRUE(index.panelsCoveringLonLat(charts, deg(50, 50), &warning).empty());
+
+  // Regression: an empty plan list counted as "no plan records". Only a
+  // record without plan information makes the warning.
+  auto emptyPlans = record("F", 50000, box(-3, 49, 1, 53));
+  emptyPlans->setPlanCatalogueEntries({});
+  kh::CoverageIndex::Charts withEmpty = {charts[0], installed(emptyPlans)};
+  EXPECT_EQ(numbersAndScales(index.panelsCoveringLonLat(withEmpty, deg(-1.2, 51.5), &warning)),
+            (std::vector<std::string>{"Ap:12500", "A:50000", "F:50000"}));
+  EXPECT_FALSE(warning);
+  emptyPlans->resetPlanCatalogueEntries();
+  index.panelsCoveringLonLat(withEmpty, deg(-1.2, 51.5), &warning);
+  EXPECT_TRUE(warning) << "the outline is rebuilt when the record changes";
 }
 
 TEST(ChartLookup, CoveringMostPositions) {
