@@ -4,7 +4,9 @@
 //
 // Images: a converter whose result is an image gives a Value string holding
 // the image's resource name ("MedGreenTick"); the Qt side loads the picture
-// from the resources (platform/Resources.hpp) when it shows it. Dates are
+// from the resources (platform/Resources.hpp) when it shows it. A library
+// whose images live in its own resources gives the image itself, as the
+// bytes of its PNG (Portolan's ZQHCRFStatusImageVT). Dates are
 // Value dates (kh::Date, a moment; the zone it is shown in belongs to the
 // formatter).
 //

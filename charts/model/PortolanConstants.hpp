@@ -96,6 +96,10 @@ inline constexpr std::int32_t kServiceSeafarerRNCChart = 4;
 inline constexpr std::int32_t kServiceSeafarerRNCUpdate = 5;
 inline constexpr std::int32_t kServiceNZMariner = 6;
 
+/// Portolan's own resources (its images, the note categories), a folder of
+/// the program's resources.
+inline constexpr std::string_view kPortolanResourcesFolder = "Portolan";
+
 // Chart status codes (ZQARCSChart::status).
 inline constexpr std::int32_t kChartStatusNotInstalled = 2100;
 /// A chart whose status is at least this can be opened.

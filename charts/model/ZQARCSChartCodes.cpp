@@ -57,7 +57,7 @@ std::vector<ZQARCSChartCodes::Record> ZQARCSChartCodes::parseCodeTable(
 
 kh::Dictionary ZQARCSChartCodes::noteCategories() {
   kh::Dictionary categories;
-  auto path = kh::pathForResource("noteCategories", ZQDplist, "Portolan");
+  auto path = kh::pathForResource("noteCategories", ZQDplist, kh::kPortolanResourcesFolder);
   if (!path) return categories;
   auto value = kh::readPropertyListFile(*path);
   if (!value || !value->dictionary()) return categories;

@@ -9,6 +9,9 @@
 #include "charts/model/PortolanValueTransformers.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQHCRFOperationStatusVT.hpp"
+#include "charts/model/ZQHCRFStatusImageVT.hpp"
+#include "platform/Files.hpp"
+#include "platform/Resources.hpp"
 #include "platform/UserDefaults.hpp"
 
 namespace {
@@ -201,7 +204,15 @@ TEST(StatusConverters, CanOpenAndImagesByRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(canOpen->transformedValue(kh::Value(c.code)), kh::Value(c.canOpen));
-    EXPECT_EQ(image->transformedValue(kh::Value(c.code)), kh::Value(c.image));
+    EXPECT_STREQ(ZQHCRFStatusImageVT::imageNameForStatus(c.code), c.image);
+    // The image itself, from Portolan's resources: a PNG.
+    const kh::Value png = image->transformedValue(kh::Value(c.code));
+    ASSERT_TRUE(png.data());
+    const auto file = kh::pathForResource(c.image, "png", kh::kPortolanResourcesFolder);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*png.data(), *kh::readFile(*file));
+    ASSERT_GT(png.data()->size(), 8u);
+    EXPECT_EQ(std::string(png.data()->begin() + 1, png.data()->begin() + 4), "PNG");
   }
   EXPECT_EQ(canOpen->transformedValue(kh::Value()), kh::Value(false));
 }

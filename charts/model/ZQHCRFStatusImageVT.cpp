@@ -1,5 +1,12 @@
 #include "charts/model/ZQHCRFStatusImageVT.hpp"
 
+#include <string>
+
+#include "charts/model/PortolanConstants.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
+#include "platform/Resources.hpp"
+
 namespace {
 // The ranges of the three images.
 constexpr long long kLastRedCross = 2239;
@@ -14,5 +21,12 @@ const char* ZQHCRFStatusImageVT::imageNameForStatus(long long code) {
 }
 
 kh::Value ZQHCRFStatusImageVT::transformedValue(const kh::Value& value) const {
-  return imageNameForStatus(value.integerValue());
+  const char* name = imageNameForStatus(value.integerValue());
+  auto path = kh::pathForResource(name, "png", kh::kPortolanResourcesFolder);
+  std::optional<kh::Bytes> png = path ? kh::readFile(*path) : std::nullopt;
+  if (!png) {
+    kh::log(std::string("Status image ") + name + " not found among Portolan's resources.");
+    return {};
+  }
+  return kh::Value(std::move(*png));
 }
