@@ -10,6 +10,7 @@
 #include "charts/model/ZQStringExtensions.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/Files.hpp"
+#include "platform/Log.hpp"
 #include "platform/StringTable.hpp"
 
 namespace {
@@ -75,13 +76,17 @@ bool ZQHCRFAgreementController::acceptAgreementForPublisher(ZQHCRFPublisher* pub
     return false;
   }
 
-  int code = kh::kAgreementDeclineTag;
-  if (window_) {
-    window_->setTitle(kh::localizedStringWithObjects("%@ Terms and Conditions", {brand}));
-    window_->setText(*terms);
-    code = window_->runModal();
-    window_->close();
+  if (!window_) {
+    // Nobody was asked, so nobody declined: this opening is refused and the
+    // terms are asked again once a window can show them.
+    kh::log("No window to show the " + brand +
+            " terms and conditions in. Not opening the chart; the terms stay unanswered.");
+    return false;
   }
+  window_->setTitle(kh::localizedStringWithObjects("%@ Terms and Conditions", {brand}));
+  window_->setText(*terms);
+  const int code = window_->runModal();
+  window_->close();
   if (code == kh::kAgreementAcceptTag) {
     publisher->setAgreementStatus(kh::kAgreementAccepted);
     return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Log.hpp"
 #include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
@@ -102,10 +103,21 @@ TEST_F(AgreementTest, MissingLicenceAlertsOnce) {
   EXPECT_EQ(text.substr(text.size() - 16), " for assistance.");
 }
 
-TEST_F(AgreementTest, WithoutAWindowNothingIsAccepted) {
+// Regression: without a terms window the terms were recorded as declined, so
+// the publisher's charts stayed refused for the run once a window existed.
+TEST_F(AgreementTest, WithoutAWindowNothingIsAcceptedNorDeclined) {
+  kh::LogCapture log;
+  log.setEcho(false);
+  auto au = ZQHCRFPublisher::australia();
   ZQHCRFAgreementController headless(nullptr, alerts.get());
-  EXPECT_FALSE(headless.acceptAgreementForPublisher(ZQHCRFPublisher::australia().get()));
-  EXPECT_EQ(ZQHCRFPublisher::australia()->agreementStatus(), kh::kAgreementDeclined);
+  EXPECT_FALSE(headless.acceptAgreementForPublisher(au.get()));
+  EXPECT_EQ(au->agreementStatus(), kh::kAgreementNotShown);
+  EXPECT_TRUE(alerts->shown().empty()) << "no refusal alert: nobody refused";
+  EXPECT_TRUE(log.contains("No window to show the"));
+  // With a window the terms are asked, and accepted.
+  window.answers = {kh::kAgreementAcceptTag};
+  EXPECT_TRUE(terms.acceptAgreementForPublisher(au.get()));
+  EXPECT_EQ(window.runs, 1);
 }
 
 }  // namespace
