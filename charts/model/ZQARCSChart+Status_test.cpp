@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
+#include "charts/model/ZQARCSController.hpp"
 #include "testing/ChartDatabaseTestSupport.hpp"
 
 namespace {
@@ -80,6 +82,10 @@ TEST_F(ChartStatusTest, NZMarinerBeingInstalled) {
   hooks->operation =
       kh::ChartOperationInfo{kh::kOperationUpdate, ZQHCRFChartService::nzMariner().get()};
   EXPECT_EQ(chart->statusWithVerification(false), 2199);
+  // Another service being installed is no NZMariner install.
+  hooks->operation =
+      kh::ChartOperationInfo{kh::kOperationInstall, ZQHCRFChartService::arcsSkipper().get()};
+  EXPECT_EQ(chart->statusWithVerification(false), 2199);
 }
 
 TEST_F(ChartStatusTest, UnknownServiceAndNoService) {
@@ -103,12 +109,12 @@ TEST_F(ChartStatusTest, UpdateCDCheck) {
   database.readInstalledCharts();
   auto chart = entry("1003");
   // An Update CD whose catalogue records the chart's CRCs, then one that differs.
-  auto makeCD = [&](const std::string& name, std::uint32_t rasterXor) {
+  auto makeCD = [&](const std::string& name, std::uint32_t rasterXor, bool rasterBlank = false) {
     fx::ChartRecordFixture record;
     record.chartNumber = "1003";
     char text[9];
     std::snprintf(text, sizeof text, "%08X", fx::chartFileChecksum("1003", "CHR") ^ rasterXor);
-    record.checksumRaster = text;
+    record.checksumRaster = rasterBlank ? "        " : text;
     std::snprintf(text, sizeof text, "%08X", fx::chartFileChecksum("1003", "CHI"));
     record.checksumIndex = text;
     auto catalogue = fx::writeChartCatalogue({record}, 10);
@@ -124,6 +130,10 @@ TEST_F(ChartStatusTest, UpdateCDCheck) {
   hooks->cd = makeCD("cd-other", 0x10);
   chart->verifyForOperationType(kh::kOperationUpdate);
   EXPECT_EQ(chart->verificationStatus(), 501);
+  // A blank checksum is no checksum: it adds nothing.
+  hooks->cd = makeCD("cd-blank", 0x10, true);
+  chart->verifyForOperationType(kh::kOperationUpdate);
+  EXPECT_EQ(chart->verificationStatus(), 500);
   hooks->cd.reset();
   chart->verifyForOperationType(kh::kOperationUpdate);
   EXPECT_EQ(chart->verificationStatus(), 532);
@@ -135,6 +145,64 @@ TEST_F(ChartStatusTest, UpdateCDCheck) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
   EXPECT_EQ(error, 0);
+}
+
+// The checksums of the record the chart was installed from: a blank one
+// counts as none and adds nothing, to an intact file as to a damaged one.
+TEST_F(ChartStatusTest, BlankCatalogueChecksumAddsNothing) {
+  write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  struct Case {
+    const char* chart;
+    bool blankRaster, blankIndex;
+    int verification;
+  };
+  const Case cases[] = {
+      {"1003", true, false, 500},
+      {"1003", false, true, 500},
+      {"1003", true, true, 500},
+      {"1104", true, false, 510},  // the raster's own CRC still fails
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chart) + (c.blankRaster ? " raster" : "") +
+                 (c.blankIndex ? " index" : ""));
+    auto chart = entry(c.chart);
+    ASSERT_TRUE(chart && chart->catEntryCurrent());
+    auto record = chart->catEntryCurrent();
+    const auto raster = record->checksumUpdatedRaster();
+    const auto index = record->checksumUpdatedIndex();
+    if (c.blankRaster) record->setChecksumUpdatedRaster(std::nullopt);
+    if (c.blankIndex) record->setChecksumUpdatedIndex(std::nullopt);
+    chart->verifyForOperationType(kh::kOperationVerify);
+    EXPECT_EQ(chart->verificationStatus(), c.verification);
+    record->setChecksumUpdatedRaster(raster);
+    record->setChecksumUpdatedIndex(index);
+  }
+}
+
+// Any openable entry counts, wherever it stands: not only the last one.
+TEST_F(ChartStatusTest, ExistOpenableChartsWhenOnlyAnEarlierEntryIsOpenable) {
+  write(fx::everyStatusDatabase());
+  database.readInstalledCharts();
+  auto openable = entry("1003");
+  auto notInstalled = entry("1001");
+  ASSERT_TRUE(openable && notInstalled);
+  struct Case {
+    const char* name;
+    ZQARCSController::Charts charts;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"openable first", {openable, notInstalled, notInstalled}, true},
+      {"openable last", {notInstalled, openable}, true},
+      {"none openable", {notInstalled, notInstalled}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.setInstalledCharts(c.charts);
+    controller.checkStatusOfInstalledCharts();
+    EXPECT_EQ(controller.existOpenableCharts(), c.expected);
+  }
 }
 
 TEST(ChartStatusPredicates, Table) {

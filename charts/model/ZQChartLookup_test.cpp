@@ -227,6 +227,10 @@ TEST(ChartLookup, CoveringAPositionKeepsOpenableChartsInScaleThenDatabaseOrder) 
   EXPECT_TRUE(warning);  // B, D and E have no plan records
   // The same query gives the same list.
   EXPECT_EQ(index.panelsCoveringLonLat(charts, deg(-1.2, 51.5), nullptr), found);
+  // An inset plan outside its chart's own outline is found at its position
+  // (the chart's quick bounds take in its plans).
+  EXPECT_EQ(numbersAndScales(index.panelsCoveringLonLat(charts, deg(1.5, 1.5), nullptr)),
+            (std::vector<std::string>{"Ap:10000"}));
 
   // Without the charts lacking plans, no warning is due.
   kh::CoverageIndex::Charts onlyA = {charts[0], charts[2]};
