@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Log.hpp"
+#include "testing/ArchiveFixtures.hpp"
 
 namespace kh {
 namespace {
@@ -477,6 +478,41 @@ TEST_F(KeyedArchiverTest, DamagedArchivesGiveNull) {
     EXPECT_TRUE(capture_.contains(c.reason))
         << (capture_.lines().empty() ? "" : capture_.lines()[0]);
   }
+}
+
+// Regression: an archive of 22 arrays, each holding the next twice (under 800
+// bytes), took 34 s to decode. The work of a decode is bounded by the size of
+// the archive; the time is measured in bench/archive_bench.cpp.
+TEST_F(KeyedArchiverTest, NestedSharedCollectionsAreRefusedByTheWorkBudget) {
+  const Bytes hostile = fixtures::nestedSharedArchive(22);
+  EXPECT_LT(hostile.size(), 800u);
+  KeyedUnarchiver unarchiver(hostile);
+  EXPECT_TRUE(unarchiver.ok()) << "its structure is sound";
+  EXPECT_FALSE(unarchiver.decodeValueForKey("root"));
+  EXPECT_FALSE(unarchiver.ok());
+  EXPECT_TRUE(capture_.contains("expands to more than its size allows"));
+  // The same shape but shallow reads: 2^8 numbers from 11 entries.
+  KeyedUnarchiver shallow(fixtures::nestedSharedArchive(8));
+  auto value = shallow.decodeValueForKey("root");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->count(), 2u);
+}
+
+// The classes of every object entry are checked before anything is read: an
+// entry of a class that is not allowed refuses the archive even where no key
+// leads to it.
+TEST_F(KeyedArchiverTest, EveryClassIsCheckedBeforeAnythingIsRead) {
+  Value archive = *readPropertyList(handWritten());
+  ASSERT_TRUE(KeyedUnarchiver(archive, kChartClasses).ok());
+  Array& objects = *archive.dictionary()->find("$objects")->array();
+  const auto classEntry = static_cast<std::uint64_t>(objects.size());
+  objects.push_back(
+      Dictionary{{"$classname", "ZQTestNote"}, {"$classes", Array{"ZQTestNote", "NSObject"}}});
+  objects.push_back(Dictionary{{"$class", Uid{classEntry}}, {"text", Uid{0}}});  // unreferenced
+  KeyedUnarchiver refused(archive, {"ZQTestChart"});
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(capture_.contains("ZQTestNote, which is not allowed"));
+  EXPECT_FALSE(refused.decodeObjectForKey("root"));
 }
 
 TEST_F(KeyedArchiverTest, TruncatedArchivesGiveNull) {

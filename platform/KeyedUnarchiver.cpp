@@ -16,6 +16,12 @@ using namespace keyed_archive;
 
 namespace {
 
+// The work budget of one archive: entries expanded, in all, at most this many
+// per entry of $objects, plus a fixed allowance. Real archives expand each
+// entry a few times (a shared string, once per object that refers to it).
+constexpr std::size_t kWorkPerEntry = 64;
+constexpr std::size_t kWorkBase = 1 << 14;
+
 // "0.5 0.25 1 1" with an optional terminating NUL, as NSRGB and NSWhite hold.
 std::vector<double> parseComponents(const Bytes& data) {
   std::string text(data.begin(), data.end());
@@ -53,9 +59,14 @@ struct KeyedUnarchiver::Impl {
   AllowedClasses allowed;
   Array objects;
   Dictionary top;
-  std::vector<const Dictionary*> frames;  // frames[0] is $top
-  std::vector<ObjectPtr> decoded;         // by entry index
-  std::vector<bool> decoding;             // entries on the path being decoded
+  std::vector<const Dictionary*> frames;             // frames[0] is $top
+  std::vector<ObjectPtr> decoded;                    // by entry index
+  std::vector<bool> decoding;                        // entries on the path being decoded
+  std::vector<std::vector<std::string>> classNames;  // by class entry index, once read
+  // Entries expanded so far may not pass this: a plain value is expanded
+  // afresh wherever it is referred to, so an archive of nested collections
+  // each holding the next twice would otherwise expand exponentially in its size.
+  std::size_t workLeft = 0;
 
   Impl(KeyedUnarchiver& o, AllowedClasses a) : owner(o), allowed(std::move(a)) {}
 
@@ -84,7 +95,49 @@ struct KeyedUnarchiver::Impl {
     objects = *o;
     decoded.assign(objects.size(), nullptr);
     decoding.assign(objects.size(), false);
+    workLeft = kWorkPerEntry * objects.size() + kWorkBase;
+    if (!classesAllowed()) return;
     frames.push_back(&top);
+  }
+
+  // Every object entry's class is one the decode may make (a platform value
+  // class, or an allowed class with a factory) before anything is expanded:
+  // an archive naming any other class is refused whole at once.
+  bool classesAllowed() {
+    for (const Value& e : objects) {
+      const Dictionary* d = e.dictionary();
+      if (d == nullptr || d->find(kClassKey) == nullptr) continue;
+      const std::vector<std::string>& names = classesOf(*d);
+      if (names.empty()) return false;
+      if (isPlatformValueClass(names.front())) continue;
+      std::string chosen;
+      for (const std::string& name : names) {
+        if (name == "NSObject") break;
+        if (factoryFor(name)) {
+          chosen = name;
+          break;
+        }
+      }
+      if (chosen.empty()) {
+        fail("the archive holds an object of the unknown class " + names.front());
+        return false;
+      }
+      if (allowed.count(chosen) == 0) {
+        fail("the archive holds an object of the class " + chosen + ", which is not allowed here");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // One entry expanded; false (and a failure) when the work budget is spent.
+  bool spend() {
+    if (workLeft == 0) {
+      fail("the archive expands to more than its size allows");
+      return false;
+    }
+    --workLeft;
+    return true;
   }
 
   const Dictionary* frame() const { return frames.empty() ? nullptr : frames.back(); }
@@ -105,19 +158,24 @@ struct KeyedUnarchiver::Impl {
   }
 
   // The class names of an object entry, most derived first; empty on damage.
-  std::vector<std::string> classesOf(const Dictionary& object) {
+  // Read once per class entry: many objects share one.
+  const std::vector<std::string>& classesOf(const Dictionary& object) {
+    static const std::vector<std::string> kNone;
     const Value& ref = object.get(kClassKey);
     if (!ref.isUid()) {
       fail("an object without $class");
-      return {};
+      return kNone;
     }
     const Value* cls = entry(*ref.uid());
-    if (cls == nullptr) return {};
+    if (cls == nullptr) return kNone;
+    const auto index = static_cast<std::size_t>(ref.uid()->index);
+    if (classNames.size() != objects.size()) classNames.assign(objects.size(), {});
+    if (!classNames[index].empty()) return classNames[index];
     const Dictionary* d = cls->dictionary();
     const std::string* name = d != nullptr ? d->get(kClassNameKey).string() : nullptr;
     if (name == nullptr || name->empty()) {
       fail("a class entry without $classname");
-      return {};
+      return kNone;
     }
     std::vector<std::string> names{*name};
     if (const Array* classes = d->get(kClassesKey).array()) {
@@ -125,14 +183,15 @@ struct KeyedUnarchiver::Impl {
         if (c.isString() && *c.string() != *name) names.push_back(*c.string());
       }
     }
-    return names;
+    classNames[index] = std::move(names);
+    return classNames[index];
   }
 
   // The class name of the entry, if it is an object entry.
   std::string classNameOf(const Value& e) {
     const Dictionary* d = e.dictionary();
     if (d == nullptr) return {};
-    auto names = classesOf(*d);
+    const auto& names = classesOf(*d);
     return names.empty() ? std::string() : names.front();
   }
 
@@ -143,13 +202,14 @@ struct KeyedUnarchiver::Impl {
   // An object of our classes; nullptr for "$null", plain values and failures.
   ObjectPtr object(Uid uid) {
     if (uid.index == 0) return nullptr;
+    if (!spend()) return nullptr;
     const Value* e = entry(uid);
     if (e == nullptr) return nullptr;
     const auto index = static_cast<std::size_t>(uid.index);
     if (decoded[index]) return decoded[index];
     const Dictionary* d = e->dictionary();
     if (d == nullptr) return nullptr;  // a string or number: a plain value
-    const std::vector<std::string> names = classesOf(*d);
+    const std::vector<std::string>& names = classesOf(*d);
     if (names.empty()) return nullptr;
     if (isPlatformValueClass(names.front())) return nullptr;
     // The archived class, or failing that the nearest superclass we know.
@@ -211,6 +271,7 @@ struct KeyedUnarchiver::Impl {
   // A plain value; nullopt for "$null" and for anything that is not plain.
   std::optional<Value> value(Uid uid, std::size_t depth) {
     if (uid.index == 0) return std::nullopt;
+    if (!spend()) return std::nullopt;
     const Value* e = entry(uid);
     if (e == nullptr) return std::nullopt;
     if (!e->isDictionary()) {
@@ -230,7 +291,7 @@ struct KeyedUnarchiver::Impl {
       return std::nullopt;
     }
     const Dictionary& d = *e->dictionary();
-    const std::vector<std::string> names = classesOf(d);
+    const std::vector<std::string>& names = classesOf(d);
     if (names.empty()) return std::nullopt;
     const std::string& name = names.front();
     struct Guard {

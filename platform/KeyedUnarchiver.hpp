@@ -3,14 +3,19 @@
 //
 // Our objects are rebuilt by the factories registered under their class names
 // (platform/ArchiveClassRegistry.hpp). Decoding needs an allow-list of class
-// names: an archive naming any other registered class is refused (null result
-// and a log line). The platform's own value classes (strings, numbers, dates,
-// data, arrays, dictionaries, index sets, colours, null) decode to plain
-// values and are always allowed: they never run our code.
+// names. The platform's own value classes (strings, numbers, dates, data,
+// arrays, dictionaries, index sets, colours, null) decode to plain values and
+// are always allowed: they never run our code. Every object entry's class is
+// checked when the archive is loaded, before anything is read: an archive
+// with an entry of any other class, or of one nobody registered, is refused
+// whole (ok() false, a log line), wherever that entry stands.
 //
 // Damaged archives (UIDs out of range, wrong types, missing $class, cycles)
 // never crash: the decode fails, the top-level call returns null/nullopt, and
-// a line is logged.
+// a line is logged. A decode has a work budget linear in the number of
+// entries: an archive whose shared collections would expand to far more than
+// its size (nested arrays each holding the next twice) is refused in
+// milliseconds.
 //
 // Example:
 //   kh::ObjectPtr back = kh::KeyedUnarchiver::unarchiveObjectWithData(bytes, {"ZQBuoy"});
