@@ -86,6 +86,11 @@ Date RunLoop::now() const {
   return backend != nullptr ? backend->now() : Date::now();
 }
 
+MonotonicTime RunLoop::monotonicNow() const {
+  RunLoopBackend* backend = backend_.load();
+  return backend != nullptr ? backend->monotonicNow() : MonotonicTime::now();
+}
+
 void RunLoop::wakeBackend() {
   if (RunLoopBackend* backend = backend_.load()) backend->wakeUp();
 }
@@ -98,11 +103,11 @@ bool RunLoop::runnable(const Timer& timer) const {
   return std::find(timer.modes_.begin(), timer.modes_.end(), mode) != timer.modes_.end();
 }
 
-std::optional<Date> RunLoop::nextFireDate() const {
-  std::optional<Date> earliest;
+std::optional<MonotonicTime> RunLoop::nextFireTime() const {
+  std::optional<MonotonicTime> earliest;
   for (const TimerPtr& timer : timers_) {
-    if (runnable(*timer) && (!earliest || timer->fireDate_ < *earliest)) {
-      earliest = timer->fireDate_;
+    if (runnable(*timer) && (!earliest || timer->fireTime_ < *earliest)) {
+      earliest = timer->fireTime_;
     }
   }
   return earliest;
@@ -114,7 +119,7 @@ bool RunLoop::hasPendingCalls() const {
 }
 
 void RunLoop::reschedule() {
-  if (RunLoopBackend* backend = backend_.load()) backend->scheduleWakeUp(nextFireDate());
+  if (RunLoopBackend* backend = backend_.load()) backend->scheduleWakeUp(nextFireTime());
 }
 
 void RunLoop::removeTimer(Timer* timer) {
@@ -144,17 +149,17 @@ void RunLoop::turn() {
     if (callback) callback();
   }
 
-  const Date now = this->now();
+  const MonotonicTime now = monotonicNow();
   std::vector<TimerPtr> due;
   for (const TimerPtr& timer : timers_) {
-    if (runnable(*timer) && timer->fireDate_ <= now) due.push_back(timer);
+    if (runnable(*timer) && timer->fireTime_ <= now) due.push_back(timer);
   }
   std::stable_sort(due.begin(), due.end(), [](const TimerPtr& a, const TimerPtr& b) {
-    return a->fireDate_ < b->fireDate_ || (a->fireDate_ == b->fireDate_ && a->order_ < b->order_);
+    return a->fireTime_ < b->fireTime_ || (a->fireTime_ == b->fireTime_ && a->order_ < b->order_);
   });
   for (const TimerPtr& timer : due) {
     // An earlier callback may have invalidated it, moved it or changed the mode.
-    if (timer->loop_ == this && runnable(*timer) && timer->fireDate_ <= now) {
+    if (timer->loop_ == this && runnable(*timer) && timer->fireTime_ <= now) {
       fireScheduled(timer, now);
     }
   }
@@ -162,18 +167,18 @@ void RunLoop::turn() {
   if (hasPendingCalls()) wakeBackend();
 }
 
-void RunLoop::fireScheduled(const TimerPtr& timer, Date now) {
-  const Date scheduled = timer->fireDate_;
-  timer->fireDateSet_ = false;
+void RunLoop::fireScheduled(const TimerPtr& timer, MonotonicTime now) {
+  const MonotonicTime scheduled = timer->fireTime_;
+  timer->fireTimeSet_ = false;
   timer->fire();
   if (!timer->valid_ || !timer->repeats_) return;
-  if (timer->fireDateSet_) return;  // the callback chose the next date itself
-  // The next date on the timer's own grid after now: missed dates are skipped.
+  if (timer->fireTimeSet_) return;  // the callback chose the next time itself
+  // The next time on the timer's own grid after now: missed times are skipped.
   const double interval = timer->interval_;
   const double missed = std::floor(now.secondsSince(scheduled) / interval);
-  Date next = scheduled.addingSeconds((missed + 1.0) * interval);
+  MonotonicTime next = scheduled.addingSeconds((missed + 1.0) * interval);
   while (next <= now) next = next.addingSeconds(interval);
-  timer->fireDate_ = next;
+  timer->fireTime_ = next;
 }
 
 TimerPtr RunLoop::scheduleTimer(double intervalSeconds, bool repeats, Timer::Callback callback,
@@ -195,7 +200,7 @@ void RunLoop::addTimer(const TimerPtr& timer, std::string_view mode) {
   if (timer->loop_ == nullptr) {
     timer->loop_ = this;
     timer->order_ = nextOrder_++;
-    if (!timer->fireDateSet_) timer->fireDate_ = now().addingSeconds(timer->interval_);
+    if (!timer->fireTimeSet_) timer->fireTime_ = monotonicNow().addingSeconds(timer->interval_);
     timers_.push_back(timer);
   }
   addModes(timer->modes_, mode);
@@ -237,7 +242,7 @@ RunLoop::PerformHandle RunLoop::performAfterDelay(double delaySeconds, const voi
       });
   // A delay of zero means the next turn that runs timers, not a tenth of a
   // millisecond later.
-  timer->setFireDate(now().addingSeconds(std::max(0.0, delaySeconds)));
+  timer->setFireTime(monotonicNow().addingSeconds(std::max(0.0, delaySeconds)));
   if (modes.empty()) modes.emplace_back(kDefaultRunLoopMode);
   performs_.push_back(Perform{handle, target, timer});
   for (const std::string& mode : modes) addTimer(timer, mode);

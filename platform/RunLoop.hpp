@@ -12,6 +12,11 @@
 //   ...
 //   timer->invalidate();
 //
+// Two clocks: now() is the wall clock, for dates that are shown or stored;
+// monotonicNow() never goes back and is not moved by setting the computer's
+// clock, and timers and delayed calls run on it. Intervals and throttles
+// ("at most once a second") are measured on monotonicNow().
+//
 // Threads: timers, modes, delayed and next-turn calls belong to the loop's own
 // thread (the thread that made the loop; for main() the process's main thread).
 // performOnMainThread may be called from any thread.
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "platform/Date.hpp"
+#include "platform/MonotonicTime.hpp"
 #include "platform/RunLoopBackend.hpp"
 #include "platform/RunLoopModes.hpp"
 #include "platform/Timer.hpp"
@@ -53,14 +59,16 @@ class RunLoop {
   /// backend is not owned. Reports the next wake-up to the new backend.
   RunLoopBackend* setBackend(RunLoopBackend* backend);
   RunLoopBackend* backend() const { return backend_.load(); }
-  /// The backend's time, or the system clock without a backend.
+  /// The backend's wall-clock time, or the system clock without a backend.
   Date now() const;
+  /// The backend's monotonic time, or the system's monotonic clock without a backend.
+  MonotonicTime monotonicNow() const;
   /// One turn of the loop: main-thread calls, next-turn calls queued before
-  /// this turn, then the timers due at now() in the current mode, earliest
-  /// first. Called by the backend on the loop's thread.
+  /// this turn, then the timers due at monotonicNow() in the current mode,
+  /// earliest first. Called by the backend on the loop's thread.
   void turn();
-  /// The earliest fire date among timers runnable in the current mode.
-  std::optional<Date> nextFireDate() const;
+  /// The earliest fire time among timers runnable in the current mode.
+  std::optional<MonotonicTime> nextFireTime() const;
   /// True when main-thread or next-turn calls are waiting.
   bool hasPendingCalls() const;
 
@@ -124,7 +132,7 @@ class RunLoop {
   void removeTimer(Timer* timer);
   void reschedule();
   bool runnable(const Timer& timer) const;
-  void fireScheduled(const TimerPtr& timer, Date now);
+  void fireScheduled(const TimerPtr& timer, MonotonicTime now);
   void wakeBackend();
 
   std::thread::id thread_;

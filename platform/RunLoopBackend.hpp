@@ -2,17 +2,20 @@
 // event loop in the program (platform/qt/QtRunLoopBackend.hpp), a
 // VirtualClock in tests (platform/VirtualClock.hpp).
 //
-// A backend implements three functions and drives the loop by calling
+// A backend implements four functions and drives the loop by calling
 // RunLoop::turn() on the loop's thread:
-//   now()            the current time. The loop asks for it whenever it
-//                    computes or checks a fire date.
+//   now()            the wall-clock time (kh::Date): what RunLoop::now() gives
+//                    for dates that are shown or stored.
+//   monotonicNow()   the monotonic time (kh::MonotonicTime): timers and
+//                    delayed calls run on it, so setting the computer's clock
+//                    never delays or floods them.
 //   scheduleWakeUp() called on the loop's thread whenever the earliest fire
-//                    date of a timer runnable in the current mode changes:
-//                    arrange one call of turn() at or soon after that date
+//                    time of a timer runnable in the current mode changes:
+//                    arrange one call of turn() at or soon after that time
 //                    (replacing any earlier arrangement), or none when the
-//                    argument is empty. A date in the past means "as soon as
+//                    argument is empty. A time in the past means "as soon as
 //                    possible". Qt: one single-shot QTimer, restarted with the
-//                    difference to now(), rounded up to the millisecond.
+//                    difference to monotonicNow(), rounded up to the millisecond.
 //   wakeUp()         called from ANY thread (so it must be thread-safe) when
 //                    next-turn calls or main-thread calls are waiting: arrange
 //                    a call of turn() on the loop's thread once the current
@@ -31,6 +34,7 @@
 #include <optional>
 
 #include "platform/Date.hpp"
+#include "platform/MonotonicTime.hpp"
 
 namespace kh {
 
@@ -39,8 +43,9 @@ class RunLoopBackend {
  public:
   virtual ~RunLoopBackend() = default;
   virtual Date now() const = 0;
+  virtual MonotonicTime monotonicNow() const = 0;
   /// Loop's thread only. Empty: no timer can fire in the current mode.
-  virtual void scheduleWakeUp(std::optional<Date> date) = 0;
+  virtual void scheduleWakeUp(std::optional<MonotonicTime> time) = 0;
   /// Any thread. Work is waiting for the next turn.
   virtual void wakeUp() = 0;
 };

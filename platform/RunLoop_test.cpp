@@ -101,7 +101,7 @@ TEST_F(RunLoopTest, InvalidationFromCallbacks) {
   EXPECT_EQ(selfCount, 1);
   EXPECT_EQ(victimCount, 0);
   EXPECT_FALSE(self->isValid());
-  EXPECT_EQ(loop.nextFireDate(), std::nullopt);
+  EXPECT_EQ(loop.nextFireTime(), std::nullopt);
 }
 
 TEST_F(RunLoopTest, TheLastReferenceDroppedInsideTheCallback) {
@@ -174,15 +174,42 @@ TEST_F(RunLoopTest, DelayedCallsByTargetAndMode) {
 TEST_F(RunLoopTest, BackendIsToldTheNextWakeUp) {
   auto late = loop.scheduleTimer(5.0, false, [](Timer&) {});
   auto early = loop.scheduleTimer(3.0, false, [](Timer&) {});
-  EXPECT_EQ(clock.scheduledWakeUp(), Date{3.0});
+  EXPECT_EQ(clock.scheduledWakeUp(), MonotonicTime{3.0});
   early->invalidate();
-  EXPECT_EQ(clock.scheduledWakeUp(), Date{5.0});
+  EXPECT_EQ(clock.scheduledWakeUp(), MonotonicTime{5.0});
   loop.pushMode(kModalPanelRunLoopMode);
   EXPECT_EQ(clock.scheduledWakeUp(), std::nullopt);
   loop.popMode();
-  EXPECT_EQ(clock.scheduledWakeUp(), Date{5.0});
+  EXPECT_EQ(clock.scheduledWakeUp(), MonotonicTime{5.0});
   clock.advance(5.0);
   EXPECT_EQ(clock.scheduledWakeUp(), std::nullopt);
+}
+
+// Regression: timers ran on the wall clock, so setting the computer's clock
+// back an hour stopped every timer (serial polling among them) for an hour,
+// and setting it forward fired them at once. They run on the monotonic clock.
+TEST_F(RunLoopTest, SettingTheWallClockMovesNoTimer) {
+  std::vector<double> polls;  // monotonic seconds
+  std::vector<double> delayed;
+  auto poll =
+      loop.scheduleTimer(2.0, true, [&](Timer&) { polls.push_back(loop.monotonicNow().seconds); });
+  loop.performAfterDelay(5.0, nullptr, [&] { delayed.push_back(loop.monotonicNow().seconds); });
+  clock.advance(3.0);
+  clock.setWallClock(clock.now().addingSeconds(-3600.0));  // back an hour
+  EXPECT_EQ(loop.now(), Date{3.0 - 3600.0});
+  EXPECT_EQ(loop.monotonicNow(), MonotonicTime{3.0});
+  clock.advance(3.0);
+  EXPECT_EQ(polls, (std::vector<double>{2.0, 4.0, 6.0}));
+  EXPECT_EQ(delayed, (std::vector<double>{5.0}));
+  EXPECT_EQ(loop.now(), Date{6.0 - 3600.0}) << "the wall clock goes on from where it was set";
+  clock.setWallClock(clock.now().addingSeconds(7200.0));  // forward two hours
+  clock.advance(1.0);
+  EXPECT_EQ(polls.size(), 3u) << "no burst of missed polls";
+  clock.advance(1.0);
+  EXPECT_EQ(polls.size(), 4u);
+  // A timer's fire date is shown on the wall clock as it stands.
+  EXPECT_EQ(poll->fireDate(), loop.now().addingSeconds(2.0));
+  poll->invalidate();
 }
 
 TEST_F(RunLoopTest, MainThreadCallsFromTheLoopThread) {

@@ -50,10 +50,20 @@ void Timer::invalidate() {
   if (firing_ == 0) callback_ = nullptr;
 }
 
-void Timer::setFireDate(Date date) {
-  fireDate_ = date;
-  fireDateSet_ = true;
+void Timer::setFireTime(MonotonicTime time) {
+  fireTime_ = time;
+  fireTimeSet_ = true;
   if (loop_ != nullptr) loop_->reschedule();
+}
+
+Date Timer::fireDate() const {
+  const RunLoop& loop = loop_ != nullptr ? *loop_ : RunLoop::main();
+  return loop.now().addingSeconds(fireTime_.secondsSince(loop.monotonicNow()));
+}
+
+void Timer::setFireDate(Date date) {
+  const RunLoop& loop = loop_ != nullptr ? *loop_ : RunLoop::main();
+  setFireTime(loop.monotonicNow().addingSeconds(date.secondsSince(loop.now())));
 }
 
 }  // namespace kh

@@ -5,11 +5,13 @@
 //   ...
 //   timer->invalidate();
 //
-// A timer fires without tolerance: a repeating timer's next fire date is its
-// previous fire date plus the interval; fire dates missed (the loop was busy,
+// A timer fires without tolerance: a repeating timer's next fire time is its
+// previous fire time plus the interval; fire times missed (the loop was busy,
 // asleep or in another mode) are skipped, so a late timer fires once, not in a
 // burst. It fires only while the loop's current mode is one of its modes.
-// Timers belong to the loop's own thread.
+// Timers run on the monotonic clock (RunLoop::monotonicNow()): setting the
+// computer's clock back or forward neither delays nor hurries them. Timers
+// belong to the loop's own thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/Date.hpp"
+#include "platform/MonotonicTime.hpp"
 #include "platform/Value.hpp"
 
 namespace kh {
@@ -36,8 +39,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
   using Callback = std::function<void(Timer&)>;
 
   /// An interval at or below zero is taken as 0.1 ms (so a repeating timer
-  /// cannot spin). The fire date is set when the timer is first added to a
-  /// loop (now + interval) unless setFireDate was called before.
+  /// cannot spin). The fire time is set when the timer is first added to a
+  /// loop (now + interval) unless setFireTime or setFireDate was called before.
   static TimerPtr make(double intervalSeconds, bool repeats, Callback callback,
                        Value userInfo = {});
 
@@ -55,8 +58,15 @@ class Timer : public std::enable_shared_from_this<Timer> {
   void invalidate();
   bool isValid() const { return valid_; }
 
-  Date fireDate() const { return fireDate_; }
+  /// The next firing on the monotonic clock.
+  MonotonicTime fireTime() const { return fireTime_; }
   /// Moves the next firing (pushing back a settle timer, for example).
+  void setFireTime(MonotonicTime time);
+  /// The next firing as a wall-clock date: as far from RunLoop::now() as the
+  /// fire time is from the monotonic time now.
+  Date fireDate() const;
+  /// Moves the next firing to as far from now as the date is from
+  /// RunLoop::now() (the wall clock is not watched afterwards).
   void setFireDate(Date date);
   double timeInterval() const { return interval_; }
   bool repeats() const { return repeats_; }
@@ -74,8 +84,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
   bool repeats_;
   Callback callback_;
   Value userInfo_;
-  Date fireDate_;
-  bool fireDateSet_ = false;
+  MonotonicTime fireTime_;
+  bool fireTimeSet_ = false;
   bool valid_ = true;
   int firing_ = 0;
   RunLoop* loop_ = nullptr;

@@ -34,8 +34,8 @@ void VirtualClock::runPending() {
 
 bool VirtualClock::settle() {
   for (int turns = 0;; ++turns) {
-    const std::optional<Date> next = loop_.nextFireDate();
-    const bool timerDue = next && *next <= now_;
+    const std::optional<MonotonicTime> next = loop_.nextFireTime();
+    const bool timerDue = next && *next <= monotonic_;
     if (!timerDue && !loop_.hasPendingCalls()) return true;
     if (turns == kMaxTurnsWithoutTime) {
       log("VirtualClock: the run loop never came to rest at one moment. Stopping.");
@@ -50,14 +50,19 @@ void VirtualClock::advance(double seconds) {
     log("VirtualClock advance by a negative or undefined time. Taking 0.");
     seconds = 0.0;
   }
-  const Date end = now_.addingSeconds(seconds);
+  const MonotonicTime end = monotonic_.addingSeconds(seconds);
+  // The wall clock keeps its distance from the monotonic one meanwhile.
+  auto moveTo = [this](MonotonicTime time) {
+    now_ = now_.addingSeconds(time.secondsSince(monotonic_));
+    monotonic_ = time;
+  };
   for (;;) {
     if (!settle()) break;
-    const std::optional<Date> next = loop_.nextFireDate();
+    const std::optional<MonotonicTime> next = loop_.nextFireTime();
     if (!next || *next > end) break;
-    now_ = std::max(now_, *next);
+    moveTo(std::max(monotonic_, *next));
   }
-  now_ = end;
+  moveTo(end);
   runPending();
 }
 

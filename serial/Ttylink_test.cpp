@@ -663,6 +663,21 @@ TEST_F(TtylinkTest, DeviceBackAfterTheAnnouncementIsReadWithoutReopening) {
   link->closePort();
 }
 
+// Regression: polling ran on the wall clock, so setting the computer's clock
+// back a minute stopped it for a minute.
+TEST_F(TtylinkTest, SettingTheComputersClockBackNeverStopsPolling) {
+  auto link = connectedLink();
+  watch(*link);
+  link->startTimerWithInterval(2.0);
+  clock_.advance(2.0);
+  ASSERT_EQ(posted_.size(), 1u);
+  clock_.setWallClock(clock_.now().addingSeconds(-60.0));
+  clock_.advance(2.0);
+  EXPECT_EQ(posted_.size(), 2u);
+  link->setTimer(nullptr);
+  link->closePort();
+}
+
 TEST_F(TtylinkTest, RunningTimerKeepsTheObjectAlive) {
   std::weak_ptr<Ttylink> weak;
   {

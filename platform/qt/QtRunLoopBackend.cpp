@@ -25,13 +25,17 @@ Date QtRunLoopBackend::now() const {
   return Date::now();
 }
 
-void QtRunLoopBackend::scheduleWakeUp(std::optional<Date> date) {
-  if (!date) {
+MonotonicTime QtRunLoopBackend::monotonicNow() const {
+  return MonotonicTime::now();
+}
+
+void QtRunLoopBackend::scheduleWakeUp(std::optional<MonotonicTime> time) {
+  if (!time) {
     timer_.stop();
     return;
   }
-  // Rounded up, so the timer never fires just before the date and turns for nothing.
-  const double ms = std::ceil(date->secondsSince(now()) * 1000.0);
+  // Rounded up, so the timer never fires just before the time and turns for nothing.
+  const double ms = std::ceil(time->secondsSince(monotonicNow()) * 1000.0);
   timer_.start(static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX))));
 }
 

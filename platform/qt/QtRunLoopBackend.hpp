@@ -1,7 +1,7 @@
 // QtRunLoopBackend.hpp: drives a kh::RunLoop (the main one unless told) from
 // Qt's event loop. One single-shot precise QTimer stands for the loop's next
-// fire date; wake-ups from any thread are queued calls on this object, so the
-// loop turns on the GUI thread once the current event has been handled.
+// fire time (on the monotonic clock, as Qt's timers are); wake-ups from any thread are queued calls
+// on this object, so the loop turns on the GUI thread once the current event has been handled.
 //
 // Waiting main-thread calls need nothing of their own here: RunLoop blocks the
 // calling thread until the queued turn has run the call.
@@ -37,7 +37,8 @@ class QtRunLoopBackend final : public QObject, public RunLoopBackend {
   ~QtRunLoopBackend() override;
 
   Date now() const override;
-  void scheduleWakeUp(std::optional<Date> date) override;
+  MonotonicTime monotonicNow() const override;
+  void scheduleWakeUp(std::optional<MonotonicTime> time) override;
   void wakeUp() override;
 
  private:
