@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/Log.hpp"
 
@@ -126,12 +128,72 @@ bool writeFileAtomically(const fs::path& path, std::string_view text, std::strin
                              FileCalls::system(), error);
 }
 
-bool writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+namespace {
+
+// Symbolic links followed at most, as the kernel does for a path.
+constexpr int kMaxLinkHops = 40;
+
+// The file a write of `path` replaces: the path itself or, through symbolic
+// links, the file they lead to (which need not exist yet).
+std::optional<fs::path> fileBehindLinks(const fs::path& path, std::string* error) {
+  fs::path current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) {
+      setError(error, "Can't read the link " + current.string() + ": " + ec.message());
+      return std::nullopt;
+    }
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  setError(error, "Too many symbolic links: " + path.string());
+  return std::nullopt;
+}
+
+// Temporaries of this file left by writers that no longer run (a crash, a
+// power cut between creating and renaming) go at its next write. A
+// temporary of a process still running (another instance writing it now) stays.
+void removeStaleTemporaries(const fs::path& target, const FileCalls& calls) {
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // ".<name>.tmp-<pid>-<n>"
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9) continue;
+    if (rest.find_first_not_of("0123456789") != dash ||
+        rest.find_first_not_of("0123456789", dash + 1) != std::string::npos) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (pid == ::getpid()) continue;                      // ours: another thread's write
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // that writer still runs
+    std::error_code typeError;
+    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+    stale.push_back(it->path());
+  }
+  for (const fs::path& file : stale) calls.unlink(file.c_str());
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& linkOrPath, std::span<const std::uint8_t> bytes,
                          const FileCalls& calls, std::string* error) {
-  if (path.filename().empty()) {
-    setError(error, "No file name in " + path.string());
+  if (linkOrPath.filename().empty()) {
+    setError(error, "No file name in " + linkOrPath.string());
     return false;
   }
+  // Through a link the file it leads to is written, and the link stays.
+  const std::optional<fs::path> target = fileBehindLinks(linkOrPath, error);
+  if (!target) return false;
+  const fs::path& path = *target;
+  removeStaleTemporaries(path, calls);
   mode_t mode = 0644;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {

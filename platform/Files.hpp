@@ -5,8 +5,10 @@
 //
 // An atomic write goes to a temporary file beside the target, is flushed with
 // fsync and renamed over the target; on any failure the old file is intact and
-// the temporary is removed. The writer reaches the disk only through
-// FileCalls, so a test can fail each call in turn.
+// the temporary is removed. A write through a symbolic link writes the file
+// the link leads to (the link stays a link). Temporaries that a crash left
+// behind are removed at the next write of their file. The writer reaches the
+// disk only through FileCalls, so a test can fail each call in turn.
 #pragma once
 
 #include <sys/types.h>
@@ -42,7 +44,10 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path,
                                         std::string* error = nullptr);
 
 /// Replaces the file's contents atomically. A new file gets mode 0644 (less
-/// the umask); an existing file keeps its mode. The folder must exist.
+/// the umask); an existing file keeps its mode. The folder must exist. A path
+/// that is a symbolic link (or a chain of them) writes the file it leads to,
+/// beside it, created if need be; a loop of links fails. Temporaries of this
+/// file left by processes that no longer run are removed first.
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text,

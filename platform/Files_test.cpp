@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -96,6 +98,58 @@ TEST_F(FilesTest, AFailingCallLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(readTextFile(file), "old contents");
     EXPECT_EQ(folderNames(), std::vector<std::string>{"Defaults.plist"});
   }
+}
+
+// Regression: writing through a symbolic link replaced the link with a file
+// and left the file it led to as it was.
+TEST_F(FilesTest, AWriteThroughALinkWritesTheFileItLeadsTo) {
+  touch("data/real.plist", "old");
+  fs::create_symlink("data/real.plist", root_ / "link.plist");  // relative, as users make them
+  fs::create_symlink(root_ / "link.plist", root_ / "chain.plist");
+  fs::create_symlink("data/new.plist", root_ / "dangling.plist");
+  fs::create_symlink("loop-b", root_ / "loop-a");
+  fs::create_symlink("loop-a", root_ / "loop-b");
+  ASSERT_TRUE(setFilePermissions(root_ / "data/real.plist", 0600));
+
+  ASSERT_TRUE(writeFileAtomically(root_ / "link.plist", std::string_view("through one")));
+  EXPECT_TRUE(fs::is_symlink(root_ / "link.plist"));
+  EXPECT_EQ(readTextFile(root_ / "data/real.plist"), "through one");
+  EXPECT_EQ(filePermissions(root_ / "data/real.plist"), 0600u) << "the target keeps its mode";
+  ASSERT_TRUE(writeFileAtomically(root_ / "chain.plist", std::string_view("through two")));
+  EXPECT_TRUE(fs::is_symlink(root_ / "chain.plist"));
+  EXPECT_EQ(readTextFile(root_ / "data/real.plist"), "through two");
+  ASSERT_TRUE(writeFileAtomically(root_ / "dangling.plist", std::string_view("made")));
+  EXPECT_TRUE(fs::is_symlink(root_ / "dangling.plist"));
+  EXPECT_EQ(readTextFile(root_ / "data/new.plist"), "made");
+  std::string error;
+  EXPECT_FALSE(writeFileAtomically(root_ / "loop-a", std::string_view("x"), &error));
+  EXPECT_NE(error.find("Too many symbolic links"), std::string::npos) << error;
+  // No temporary is left anywhere.
+  for (const auto& e : fs::recursive_directory_iterator(root_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// A crash between creating the temporary and renaming it left the temporary
+// for good. Temporaries of writers that no longer run go at the next write of
+// their file; those of a writer still running stay.
+TEST_F(FilesTest, TemporariesOfWritersThatNoLongerRunAreRemoved) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);  // its pid now names no process
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  touch("routes.plist", "old");
+  touch(".routes.plist.tmp-" + dead + "-0", "half");
+  touch(".routes.plist.tmp-" + dead + "-7", "half");
+  touch(".routes.plist.tmp-" + alive + "-0", "being written");
+  touch(".regions.plist.tmp-" + dead + "-0", "another file's");
+  touch(".routes.plist.tmp-notapid", "not ours");
+  ASSERT_TRUE(writeFileAtomically(root_ / "routes.plist", std::string_view("new")));
+  EXPECT_EQ(readTextFile(root_ / "routes.plist"), "new");
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{".regions.plist.tmp-" + dead + "-0",
+                                                     ".routes.plist.tmp-" + alive + "-0",
+                                                     ".routes.plist.tmp-notapid", "routes.plist"}));
 }
 
 TEST_F(FilesTest, ShortWritesAreContinued) {
