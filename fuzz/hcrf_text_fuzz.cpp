@@ -1,12 +1,16 @@
 // Fuzz target for the HCRF text readers: the record walk, the HDR header,
-// CHART.CAT and PLAN.CAT records and CHART.PTR. The first input byte picks
-// the offset a catalogue record is read at; the rest is the file.
+// CHART.CAT and PLAN.CAT records, CHART.PTR, the ten-degree square pointer
+// files (both of their lists, each record's catalogue record read from the
+// same bytes) and the MISC code tables (TAB). The first input byte picks the
+// offset a catalogue record is read at and the one-degree square looked for;
+// the rest is the file.
 #include <cstddef>
 #include <cstdint>
 
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/Log.hpp"
@@ -33,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     entry->createPlanCatalogueEntriesWithCatalogue(&bytes);
   ZQARCSPlanCatalogueEntry::catalogueEntryAtPointer(offset, &bytes);
   ZQHCRFPublisher::parseCataloguePointers(bytes);
+  ZQHCRFPublisher::smallScaleChartsInSquareData(bytes, &bytes, {});
+  ZQHCRFPublisher::oneDegreeSquareChartsInSquareData(offset % 100, bytes, &bytes, {}, "Fuzz");
+  ZQARCSChartCodes::parseCodeTable(bytes);
   return 0;
 }

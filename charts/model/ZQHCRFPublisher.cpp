@@ -255,9 +255,8 @@ std::optional<kh::Bytes> ZQHCRFPublisher::squarePointerDataForQuadrant(
 }
 
 std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> ZQHCRFPublisher::readChartRecords_(
-    std::span<const std::uint8_t> square, std::size_t pos, int count,
-    const std::vector<std::shared_ptr<ZQARCSChart>>& charts,
-    const std::shared_ptr<const kh::Bytes>& catalogue) const {
+    std::span<const std::uint8_t> square, std::size_t pos, int count, const Charts& charts,
+    const kh::Bytes* catalogue) {
   std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> result;
   for (int i = 0; i < count; ++i) {
     if (pos >= square.size()) break;  // the file ends before its records do
@@ -267,8 +266,8 @@ std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> ZQHCRFPublisher::readChartRec
     }
     auto offsetField = kh::hcrfField(square, pos + 1, kSquareOffsetWidth);
     if (!offsetField) break;
-    auto record = ZQARCSCatalogueEntry::catalogueEntryAtPointer(kh::lenientInt(*offsetField),
-                                                                catalogue.get());
+    auto record =
+        ZQARCSCatalogueEntry::catalogueEntryAtPointer(kh::lenientInt(*offsetField), catalogue);
     if (record) {
       record->matchToBestAvailableChartInArray(charts);
       result.push_back(std::move(record));
@@ -278,49 +277,59 @@ std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> ZQHCRFPublisher::readChartRec
   return result;
 }
 
+std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> ZQHCRFPublisher::smallScaleChartsInSquareData(
+    std::span<const std::uint8_t> square, const kh::Bytes* catalogue, const Charts& charts) {
+  if (square.size() < kSquareHeaderLength || square[0] != '0') return {};
+  const int count = twoDigits(square, 3).value_or(0);
+  const auto pos = static_cast<std::size_t>(ZQOffsetToEOR(square, 0));
+  return readChartRecords_(square, pos, count, charts, catalogue);
+}
+
+std::vector<std::shared_ptr<ZQARCSCatalogueEntry>>
+ZQHCRFPublisher::oneDegreeSquareChartsInSquareData(std::int32_t oneDegreeSquare,
+                                                   std::span<const std::uint8_t> square,
+                                                   const kh::Bytes* catalogue, const Charts& charts,
+                                                   std::string_view brand) {
+  const std::size_t size = square.size();
+  std::size_t pos = 0;
+  while (pos + kSquareHeaderLength <= size) {
+    if (square[pos] == '1' && twoDigits(square, pos + 1) == oneDegreeSquare) {
+      const int count = twoDigits(square, pos + 3).value_or(0);
+      const auto first =
+          static_cast<std::size_t>(ZQOffsetToEOR(square, static_cast<std::int32_t>(pos)));
+      return readChartRecords_(square, first, count, charts, catalogue);
+    }
+    pos = static_cast<std::size_t>(ZQOffsetToEOR(square, static_cast<std::int32_t>(pos)));
+  }
+  if (pos != size) {
+    // The last record had no marker, or too few bytes for a header.
+    kh::log("Scanned past end of " + std::string(brand) +
+            " .PTR file when searching for 1-degree square: " + std::to_string(oneDegreeSquare));
+  }
+  return {};
+}
+
 std::vector<std::shared_ptr<ZQARCSCatalogueEntry>>
 ZQHCRFPublisher::smallScaleChartsInTenDegreeSquare(std::string_view tenDegSquareFilename,
                                                    std::string_view quadrant) {
+  auto square = squarePointerDataForQuadrant(quadrant, tenDegSquareFilename);
+  if (!square) return {};
   const auto charts = ZQARCSController::sharedARCSController().chartsForPublisher(this);
   const auto catalogue = chartCatalogue();
-  auto square = squarePointerDataForQuadrant(quadrant, tenDegSquareFilename);
-  if (!square || square->size() < kSquareHeaderLength || (*square)[0] != '0') return {};
-  const int count = twoDigits(*square, 3).value_or(0);
-  const auto pos = static_cast<std::size_t>(ZQOffsetToEOR(*square, 0));
-  return readChartRecords_(*square, pos, count, charts, catalogue);
+  return smallScaleChartsInSquareData(*square, catalogue.get(), charts);
 }
 
 std::vector<std::shared_ptr<ZQARCSCatalogueEntry>>
 ZQHCRFPublisher::largeScaleChartsInOneDegreeSquare(std::int32_t oneDegreeSquare,
                                                    std::string_view tenDegreeSquare,
                                                    std::string_view quadrant) {
-  const auto charts = ZQARCSController::sharedARCSController().chartsForPublisher(this);
-  const auto catalogue = chartCatalogue();
   auto square = squarePointerDataForQuadrant(quadrant, tenDegreeSquare);
   if (!square) return {};
-  std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> result;
-  const std::size_t size = square->size();
-  std::size_t pos = 0;
-  std::optional<int> count;
-  std::size_t header = 0;
-  while (pos + kSquareHeaderLength <= size) {
-    if ((*square)[pos] == '1' && twoDigits(*square, pos + 1) == oneDegreeSquare) {
-      header = pos;
-      count = twoDigits(*square, pos + 3).value_or(0);
-      break;
-    }
-    pos = static_cast<std::size_t>(ZQOffsetToEOR(*square, static_cast<std::int32_t>(pos)));
-  }
-  if (count) {
-    const auto first =
-        static_cast<std::size_t>(ZQOffsetToEOR(*square, static_cast<std::int32_t>(header)));
-    result = readChartRecords_(*square, first, *count, charts, catalogue);
-  } else if (pos != size) {
-    // The last record had no marker, or too few bytes for a header.
-    kh::log("Scanned past end of " + brand_ +
-            " .PTR file when searching for 1-degree square: " + std::to_string(oneDegreeSquare));
-  }
-  auto small = smallScaleChartsInTenDegreeSquare(tenDegreeSquare, quadrant);
+  const auto charts = ZQARCSController::sharedARCSController().chartsForPublisher(this);
+  const auto catalogue = chartCatalogue();
+  auto result =
+      oneDegreeSquareChartsInSquareData(oneDegreeSquare, *square, catalogue.get(), charts, brand_);
+  auto small = smallScaleChartsInSquareData(*square, catalogue.get(), charts);
   result.insert(result.end(), small.begin(), small.end());
   return result;
 }

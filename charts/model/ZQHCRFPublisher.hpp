@@ -100,6 +100,20 @@ class ZQHCRFPublisher : public kh::Object {
   /// a valid chart number are skipped (logged).
   static CataloguePointers parseCataloguePointers(std::span<const std::uint8_t> data);
 
+  // The readers of a ten-degree square pointer file's bytes, behind the two
+  // look-ups above: each chart record's offset read from the square file, its
+  // catalogue record read from CHART.CAT (null: none) and matched to the
+  // installed charts. Every offset and count is checked against the data.
+  using Charts = std::vector<std::shared_ptr<ZQARCSChart>>;
+  /// The small-scale list at the file's start ('0', two digits, the count).
+  static std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> smallScaleChartsInSquareData(
+      std::span<const std::uint8_t> square, const kh::Bytes* catalogue, const Charts& charts);
+  /// The list of the one-degree square ('1', its number, the count); the
+  /// brand names the publisher in the log line of a file that ends first.
+  static std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> oneDegreeSquareChartsInSquareData(
+      std::int32_t oneDegreeSquare, std::span<const std::uint8_t> square,
+      const kh::Bytes* catalogue, const Charts& charts, std::string_view brand);
+
   // --- Accessors ------------------------------------------------------------
   const std::vector<std::shared_ptr<ZQHCRFChartService>>& chartServices() const {
     return chartServices_;
@@ -119,10 +133,9 @@ class ZQHCRFPublisher : public kh::Object {
   kh::Value valueForKey(std::string_view key) const override;
 
  private:
-  std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> readChartRecords_(
-      std::span<const std::uint8_t> square, std::size_t pos, int count,
-      const std::vector<std::shared_ptr<ZQARCSChart>>& charts,
-      const std::shared_ptr<const kh::Bytes>& catalogue) const;
+  static std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> readChartRecords_(
+      std::span<const std::uint8_t> square, std::size_t pos, int count, const Charts& charts,
+      const kh::Bytes* catalogue);
 
   std::vector<std::shared_ptr<ZQHCRFChartService>> chartServices_;
   std::string countryAbbreviation_;
