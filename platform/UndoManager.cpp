@@ -1,6 +1,8 @@
 #include "platform/UndoManager.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "platform/Log.hpp"
 
@@ -169,15 +171,25 @@ void UndoManager::enableUndoRegistration() {
   --disabled_;
 }
 
+// The actions removed are destroyed only once the stacks are whole again: an
+// action may own an object whose destructor removes its own steps from here.
 void UndoManager::removeAllActions() {
+  std::vector<Group> removed = std::move(undoStack_);
+  removed.insert(removed.end(), std::make_move_iterator(redoStack_.begin()),
+                 std::make_move_iterator(redoStack_.end()));
   undoStack_.clear();
   redoStack_.clear();
-  for (Group& group : open_) group.actions.clear();
+  for (Group& group : open_) removed.push_back({std::exchange(group.actions, {}), {}});
 }
 
 void UndoManager::removeAllActionsWithTarget(const void* target) {
-  auto strip = [target](Group& group) {
-    std::erase_if(group.actions, [target](const Action& a) { return a.target == target; });
+  std::vector<Action> removed;
+  auto strip = [target, &removed](Group& group) {
+    auto kept = std::stable_partition(group.actions.begin(), group.actions.end(),
+                                      [target](const Action& a) { return a.target != target; });
+    removed.insert(removed.end(), std::make_move_iterator(kept),
+                   std::make_move_iterator(group.actions.end()));
+    group.actions.erase(kept, group.actions.end());
   };
   for (auto* stack : {&undoStack_, &redoStack_}) {
     for (Group& group : *stack) strip(group);

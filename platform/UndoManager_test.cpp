@@ -194,5 +194,29 @@ TEST(UndoManager, DestroyedWithItsTurnGroupStillOpen) {
   SUCCEED();
 }
 
+// An object held by an undo step whose destructor removes its own steps, as
+// a deleted vessel does: removing the step that holds it must not pull the
+// stacks from under the removal.
+TEST_F(UndoManagerTest, RemovingAStepWhoseObjectRemovesItsOwnStepsOnDestruction) {
+  struct Owned {
+    UndoManager& undo;
+    ~Owned() { undo.removeAllActionsWithTarget(this); }
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto owned = std::make_shared<Owned>(Owned{undo});
+    undo.registerUndoWithTarget(owned.get(), [] {});
+    undo.registerUndoWithTarget(&list, [owned] {});
+    for (int i = 0; i < 20; ++i) undo.registerUndoWithTarget(&list, [] {});
+    owned.reset();  // only the step holds it now
+    clock.advance(0.1);
+    if (round == 0)
+      undo.removeAllActionsWithTarget(&list);
+    else
+      undo.removeAllActions();
+    EXPECT_FALSE(undo.canUndo());
+  }
+}
+
 }  // namespace
 }  // namespace kh
