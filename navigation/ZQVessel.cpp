@@ -79,7 +79,9 @@ const std::vector<std::string>& ZQVessel::sortDescriptorArray() {
 
 void ZQVessel::setCompassDeviations(DeviationTable rows) {
   for (const auto& row : *compassDeviations_) stopObservingDeviation(row);
+  kh::willChangeValueForKey(*this, "compassDeviations");
   compassDeviations_ = std::make_shared<DeviationTable>(std::move(rows));
+  kh::didChangeValueForKey(*this, "compassDeviations");
   // Edits of the rows it holds are checked and undoable from the start.
   startObservingExistingDeviations();
 }
@@ -182,7 +184,11 @@ double ZQVessel::magneticForCompass(double compass) const {
 
 bool ZQVessel::validDeviationTable() {
   if (compassDeviations_->size() < 2) return true;
-  std::stable_sort(compassDeviations_->begin(), compassDeviations_->end(), correctReadingLess);
+  if (!std::is_sorted(compassDeviations_->begin(), compassDeviations_->end(), correctReadingLess)) {
+    kh::willChangeValueForKey(*this, "compassDeviations");  // a table shows the new order
+    std::stable_sort(compassDeviations_->begin(), compassDeviations_->end(), correctReadingLess);
+    kh::didChangeValueForKey(*this, "compassDeviations");
+  }
   const DeviationTable rows = filteredDeviations();
   if (rows.size() < 2) return true;
   const double r0 = *rows[0]->compassReading();
@@ -272,8 +278,10 @@ void ZQVessel::insertObject(std::shared_ptr<ZQCompassDeviation> row, std::size_t
     if (!undoManager_->isUndoing()) undoManager_->setActionName("Add Reading");
   }
   startObservingDeviation(row);
+  kh::willChangeValueForKey(*this, "compassDeviations");
   compassDeviations_->insert(compassDeviations_->begin() + static_cast<std::ptrdiff_t>(index),
                              std::move(row));
+  kh::didChangeValueForKey(*this, "compassDeviations");
 }
 
 void ZQVessel::removeObjectFromCompassDeviationsAtIndex(std::size_t index) {
@@ -284,7 +292,9 @@ void ZQVessel::removeObjectFromCompassDeviationsAtIndex(std::size_t index) {
     if (!undoManager_->isUndoing()) undoManager_->setActionName("Delete Reading");
   }
   stopObservingDeviation(row);
+  kh::willChangeValueForKey(*this, "compassDeviations");
   compassDeviations_->erase(compassDeviations_->begin() + static_cast<std::ptrdiff_t>(index));
+  kh::didChangeValueForKey(*this, "compassDeviations");
 }
 
 kh::Value ZQVessel::valueForKey(std::string_view key) const {
@@ -292,6 +302,7 @@ kh::Value ZQVessel::valueForKey(std::string_view key) const {
   if (key == "callSign") return optionalString(callSign_);
   if (key == "dscNumber") return optionalString(dscNumber_);
   if (key == "closeHauledAngle") return closeHauledAngle_;
+  if (key == "compassDeviations") return static_cast<std::int64_t>(compassDeviations_->size());
   return kh::Object::valueForKey(key);
 }
 

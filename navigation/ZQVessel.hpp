@@ -90,7 +90,8 @@ class ZQVessel : public kh::Object, public kh::Codable {
   void setAlertPresenter(kh::AlertPresenter* presenter) { alertPresenter_ = presenter; }
 
   // The four fields are observable under their own names (the preferences'
-  // vessel table edits them by key); every setter notifies.
+  // vessel table edits them by key); every setter notifies. So does
+  // "compassDeviations" for rows added, removed, replaced or sorted.
   const std::optional<std::string>& vesselName() const { return vesselName_; }
   void setVesselName(std::optional<std::string> value);
   const std::optional<std::string>& callSign() const { return callSign_; }

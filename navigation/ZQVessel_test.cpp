@@ -272,6 +272,12 @@ TEST(Vessel, FieldsSetByKeyTellTheirObservers) {
   EXPECT_TRUE(vessel.setValueForKey("callSign", kh::Value("MABC1")));
   vessel.setDscNumber(std::string("235000001"));
   vessel.setCloseHauledAngle(40);
+  int tableChanges = 0;
+  kh::addObserver(vessel, "compassDeviations", nullptr, [&](const kh::Change&) { ++tableChanges; });
+  vessel.insertObject(std::make_shared<ZQCompassDeviation>(300, 301), 0);  // sorted to the end
+  EXPECT_TRUE(vessel.validDeviationTable());
+  vessel.removeObjectFromCompassDeviationsAtIndex(4);
+  EXPECT_EQ(tableChanges, 3) << "inserted, sorted, removed";
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], std::make_pair(kh::Value("Unnamed"), kh::Value("Kestrel")));
   EXPECT_EQ(seen[1].second, kh::Value("MABC1"));
