@@ -4,6 +4,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <cmath>
@@ -83,7 +84,15 @@ void QtBinding::setObject(const std::shared_ptr<Object>& object) {
   object_ = object;
   widget_->setEnabled(object != nullptr);
   observe();
-  refresh();
+  if (object) {
+    refresh();
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
+    combo->setCurrentIndex(-1);  // nothing to show
+  } else if (auto* line = qobject_cast<QLineEdit*>(widget_)) {
+    line->clear();
+  } else if (auto* label = qobject_cast<QLabel*>(widget_)) {
+    label->clear();
+  }
 }
 
 // --- The stored side ------------------------------------------------------------------
@@ -163,6 +172,8 @@ bool QtBinding::connectWidget() {
     connect(real, &QDoubleSpinBox::valueChanged, this, [this] { userChanged(); });
   } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
     connect(line, &QLineEdit::editingFinished, this, [this] { userChanged(); });
+  } else if (qobject_cast<QLabel*>(w) != nullptr) {
+    // Shows only.
   } else {
     log("A " + std::string(w->metaObject()->className()) + " can't be bound (" + key_ +
         "). Not binding.");
@@ -200,6 +211,13 @@ void QtBinding::showInWidget(const Value& value) {
       line->setText(QString::fromStdString(*value.string()));
     else if (value.isNumber())
       line->setText(QString::fromStdString(formatDoubleShortest(value.doubleValue())));
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (value.isString())
+      label->setText(QString::fromStdString(*value.string()));
+    else if (value.isNumber())
+      label->setText(QString::fromStdString(formatDoubleShortest(value.doubleValue())));
+    else
+      label->clear();
   }
   showing_ = false;
 }

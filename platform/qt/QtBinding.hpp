@@ -15,6 +15,7 @@
 //   QSpinBox, QDoubleSpinBox   an integer, a real
 //   QLineEdit                  a text, written when editing ends
 //   kh::QtColourWell           a colour (kh::colorAsValue)
+//   QLabel                     a text or number, shown only
 // A value the widget can't show (null, another kind) leaves it as it was.
 //
 // The binding is a child of the widget and ends with it. The user defaults
@@ -63,8 +64,8 @@ class QtBinding final : public QObject {
                                    std::string key, BindingOptions options = {});
   ~QtBinding() override;
 
-  /// A property binding follows another object from now on; the widget is
-  /// disabled while there is none.
+  /// A property binding follows another object from now on; while there is
+  /// none the widget is disabled, and a popup, text field or label is empty.
   void setObject(const std::shared_ptr<Object>& object);
   /// Called after the user changed the value and it was written (the
   /// preferences post their notifications there).

@@ -89,7 +89,9 @@ TEST_F(QtBindingTest, ColourCheckBoxPopupAndTextFollowTheirKeys) {
   QComboBox speeds;
   for (int baud : {4800, 9600, 38400}) speeds.addItem(QString::number(baud), baud);
   QLineEdit text;
+  QLabel shown;
   int userChanges = 0;
+  QtBinding::bindToDefaults(&shown, defaults, "name");
   QtBinding::bindToDefaults(&well, defaults, "colour");
   QtBinding::bindToDefaults(&box, defaults, "flag");
   QtBinding::bindToDefaults(&format, defaults, "format")->setOnUserChange([&] { ++userChanges; });
@@ -106,6 +108,7 @@ TEST_F(QtBindingTest, ColourCheckBoxPopupAndTextFollowTheirKeys) {
   EXPECT_EQ(format.currentIndex(), 2);
   EXPECT_EQ(speeds.currentIndex(), 2);
   EXPECT_EQ(text.text(), "Solent");
+  EXPECT_EQ(shown.text(), "Solent");
   EXPECT_EQ(userChanges, 0) << "changes from elsewhere are not the user's";
 
   well.pickColour(QColor::fromRgbF(0, 0, 1, 0.5f));
@@ -159,14 +162,15 @@ TEST_F(QtBindingTest, PropertyBindingFollowsItsObjectAndShowsWhatItRefuses) {
   emit speeds.activated(1);
   binding->setObject(nullptr);
   EXPECT_FALSE(speeds.isEnabled());
+  EXPECT_EQ(speeds.currentIndex(), -1);
 }
 
 TEST_F(QtBindingTest, RefusesWidgetsItCannotBindAndUnknownConverters) {
   LogCapture log;
   log.setEcho(false);
-  QLabel label;
+  QWidget plain;
   QSlider slider;
-  EXPECT_EQ(QtBinding::bindToDefaults(&label, defaults, "x"), nullptr);
+  EXPECT_EQ(QtBinding::bindToDefaults(&plain, defaults, "x"), nullptr);
   EXPECT_EQ(QtBinding::bindToDefaults(&slider, defaults, "x", {.valueTransformerName = "Nope"}),
             nullptr);
   EXPECT_TRUE(log.contains("No value converter is registered as Nope"));
