@@ -114,7 +114,7 @@ ZQMainWindow::~ZQMainWindow() {
 }
 
 void ZQMainWindow::buildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  QMenu* file = file_ = menuBar()->addMenu(QStringLiteral("File"));
   recentCharts_ = file->addMenu(QStringLiteral("Recent Charts..."));
   recentCharts_->setObjectName(QStringLiteral("openRecentMenu"));
   file->addSeparator();
@@ -125,6 +125,19 @@ void ZQMainWindow::buildMenus() {
     if (quit_) quit_();
   });
   manage_ = menuBar()->addMenu(QStringLiteral("Manage"));
+}
+
+void ZQMainWindow::addPreferencesAndUpdateCommands(std::function<void()> showPreferences,
+                                                   std::function<void()> checkForUpdates) {
+  preferences_ = new QAction(QStringLiteral("Preferences..."), this);
+  preferences_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+  preferences_->setMenuRole(QAction::PreferencesRole);
+  QObject::connect(preferences_, &QAction::triggered, this, std::move(showPreferences));
+  file_->insertAction(quitCommand_, preferences_);
+  file_->insertSeparator(quitCommand_);
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  checkForUpdates_ = help->addAction(QStringLiteral("Check for Updates..."));
+  QObject::connect(checkForUpdates_, &QAction::triggered, this, std::move(checkForUpdates));
 }
 
 void ZQMainWindow::buildToolbar() {

@@ -50,6 +50,10 @@ class ZQMainWindow final : public QMainWindow {
   ZQNavigationPanelWindow& navPanel() const { return *navPanel_; }
   /// Enables the toolbar items as their targets say.
   void validateToolbar();
+  /// "Preferences..." in the File menu (Ctrl+,) and the Help menu's
+  /// "Check for Updates...".
+  void addPreferencesAndUpdateCommands(std::function<void()> showPreferences,
+                                       std::function<void()> checkForUpdates);
 
   // For tests and screenshots.
   QToolBar* toolbar_() const { return mainToolbar_; }
@@ -58,6 +62,8 @@ class ZQMainWindow final : public QMainWindow {
   QAction* openChartAction_() const { return openChart_; }
   QAction* chartManagerAction_() const { return chartManager_; }
   QAction* quitAction_() const { return quitCommand_; }
+  QAction* preferencesAction_() const { return preferences_; }
+  QAction* checkForUpdatesAction_() const { return checkForUpdates_; }
   ZQWarningPanel* warningPanel_() const { return warning_; }
   ZQAlarmDismissalPanel* alarmDismissalPanel_() const { return dismissal_; }
   ZQChartSidePanel* smallChartPanel_() const { return smallChart_; }
@@ -93,4 +99,7 @@ class ZQMainWindow final : public QMainWindow {
   QAction* quitCommand_ = nullptr;
   QMenu* recentCharts_ = nullptr;
   QMenu* manage_ = nullptr;
+  QMenu* file_ = nullptr;
+  QAction* preferences_ = nullptr;
+  QAction* checkForUpdates_ = nullptr;
 };

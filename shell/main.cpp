@@ -38,7 +38,7 @@
 #include "platform/qt/QtAlertPresenter.hpp"
 #include "platform/qt/QtRunLoopBackend.hpp"
 #include "shell/ChartSelectorHooks.hpp"
-#include "shell/PreferencesHooks.hpp"
+#include "shell/DefaultsKeys.hpp"
 #include "shell/QuitController.hpp"
 #include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQAppDelegate.hpp"
@@ -46,7 +46,11 @@
 #include "shell/ZQInterfaceController.hpp"
 #include "shell/ZQMainWindow.hpp"
 #include "shell/ZQMainWindowParts.hpp"
+#include "shell/ZQPreferenceController.hpp"
+#include "shell/ZQPreferencesWindow.hpp"
 #include "shell/ZQSoundPlayer.hpp"
+#include "shell/ZQUpdateChecker.hpp"
+#include "shell/ZQVersionListFetcher.hpp"
 
 namespace {
 
@@ -133,7 +137,15 @@ int main(int argc, char* argv[]) {
   layerViewOverTheChart.awakeFromNib();
   chartView->setLayerView(&layerViewOverTheChart);
   ZQLayerViewInterface& layerView = layerViewOverTheChart;
-  kh::DefaultPreferencesHooks preferences;
+  // The preferences read the vessels and the port assignments now, from the
+  // passage-data folder of the settings; later from the main window
+  // controller's, which finds a vanished folder again.
+  ZQInterfaceController* mainController = nullptr;
+  auto preferences = std::make_shared<ZQPreferenceController>(
+      ZQPreferenceController::Environment{.passageDataFolder = [&mainController, &defaults] {
+        if (mainController != nullptr) return mainController->passageDataFolder();
+        return defaults.stringForKey(kh::keys::pathToPassageDataFolder).value_or("");
+      }});
   kh::DefaultSmallChartViewHooks smallChartView;
   std::function<void()> hideNavPanel;
   kh::DefaultChartSelectorHooks chartSelector(defaults, *alerts, [&] {
@@ -147,7 +159,7 @@ int main(int argc, char* argv[]) {
   connections.defaults = &defaults;
   connections.planningLayer = &planningLayer;
   connections.liveLayer = &liveLayer;
-  connections.preferences = &preferences;
+  connections.preferences = preferences.get();
   connections.layerView = &layerView;
   connections.smallChartView = &smallChartView;
   connections.chartSelector = &chartSelector;
@@ -155,6 +167,7 @@ int main(int argc, char* argv[]) {
   connections.sounds = &sounds;
   connections.quitWithoutSaving = [&] { quit->quitWithoutSaving(); };
   ZQInterfaceController interfaceController(connections);
+  mainController = &interfaceController;
 
   ZQMainWindow window(interfaceController, *chartView, chartSelector, smallChartView,
                       [&] { quit->requestQuit(kh::QuitReason::menu); });
@@ -163,6 +176,11 @@ int main(int argc, char* argv[]) {
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
+  ZQUpdateChecker updateChecker(std::make_unique<ZQVersionListFetcher>());
+  ZQPreferencesWindow preferencesWindow(preferences, defaults,
+                                        [&] { updateChecker.checkForUpdates(); });
+  window.addPreferencesAndUpdateCommands([&] { preferencesWindow.showPreferences(); },
+                                         [&] { updateChecker.checkForUpdates(); });
 
   // Sleep and wake from logind; its delay inhibitor is held from here on.
   kh::LogindWatcher sleepWatcher;
@@ -211,9 +229,12 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(0, &window, [&] {
     delegate.applicationDidFinishLaunching(&application);
     kh::log("Keelhaven started");
+    // The update check's question of the first launch, and its launch check.
+    QTimer::singleShot(0, &window, [&] { updateChecker.awakeFromNib(); });
   });
 
   const int status = QApplication::exec();
+  updateChecker.abortChecks();            // quitting ends a check without a word
   kh::setDefaultAlertPresenter(nullptr);  // it points at the window
   return status;
 }
