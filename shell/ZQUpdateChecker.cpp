@@ -11,32 +11,26 @@
 #include "platform/PropertyList.hpp"
 #include "platform/Resources.hpp"
 #include "platform/StringTable.hpp"
+#include "shell/DefaultsKeys.hpp"
 
 namespace {
 
-constexpr std::string_view kCheckForUpdatesAtStartup = "checkForUpdatesAtStartup";
-constexpr std::string_view kLastUpdateCheckDate = "lastUpdateCheckDate";
+constexpr std::string_view kCheckForUpdatesAtStartup = kh::keys::checkForUpdatesAtStartup;
+constexpr std::string_view kLastUpdateCheckDate = kh::keys::lastUpdateCheckDate;
 constexpr std::string_view kProductVersion = "productVersion";
 constexpr std::string_view kProductPageURL = "productPageURL";
 constexpr std::string_view kIsError = "isError";
 // Longer than any version the project will publish; a longer text is no version.
 constexpr std::size_t kMaxVersionLength = 64;
 
-// The text with each "%@" replaced in turn by the next value, as plain text:
-// what a value brings in is never read as a mark or a format.
-std::string substitute(std::string text, std::initializer_list<std::string_view> values) {
-  std::size_t at = 0;
-  for (std::string_view value : values) {
-    at = text.find("%@", at);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, value);
-    at += value.size();
-  }
-  return text;
-}
-
 std::string text(std::string_view key) {
   return kh::localizedString(key, ZQUpdateChecker::kStringTable);
+}
+
+// The table's text with its "%@" marks replaced by the values, as plain text:
+// a version never becomes a format.
+std::string text(std::string_view key, std::initializer_list<std::string_view> values) {
+  return kh::localizedStringWithObjects(key, values, ZQUpdateChecker::kStringTable);
 }
 
 bool isBlank(char c) {
@@ -120,11 +114,11 @@ void ZQUpdateChecker::awakeFromNib() {
   kh::UserDefaults& settings = defaults();
   if (settings.objectForKey(kCheckForUpdatesAtStartup).isNull()) {
     const std::string name = kh::mainBundleInfo().displayName;
-    const int answer = alerts().runModal(
-        {.style = kh::AlertStyle::informational,
-         .messageText = text("CHECK_FOR_UPDATES_TITLE"),
-         .informativeText = substitute(text("CHECK_FOR_UPDATES_TEXT"), {name, name}),
-         .buttons = {kh::localizedString("Yes"), kh::localizedString("No")}});
+    const int answer =
+        alerts().runModal({.style = kh::AlertStyle::informational,
+                           .messageText = text("CHECK_FOR_UPDATES_TITLE"),
+                           .informativeText = text("CHECK_FOR_UPDATES_TEXT", {name, name}),
+                           .buttons = {kh::localizedString("Yes"), kh::localizedString("No")}});
     settings.setBool(answer == kh::kAlertFirstButtonReturn, kCheckForUpdatesAtStartup);
   }
   if (!settings.boolForKey(kCheckForUpdatesAtStartup)) return;
@@ -175,19 +169,19 @@ void ZQUpdateChecker::notifyAboutUpdateToNewVersion(const kh::Dictionary& record
   if (record.get(kIsError).boolValue()) {
     alerts().runModal({.style = kh::AlertStyle::warning,
                        .messageText = text("UPDATE_ERROR_TITLE"),
-                       .informativeText = substitute(text("UPDATE_ERROR_TEXT"), {name}),
+                       .informativeText = text("UPDATE_ERROR_TEXT", {name}),
                        .buttons = {text("OK")}});
   } else if (!version.isString()) {
     alerts().runModal({.style = kh::AlertStyle::informational,
                        .messageText = text("UP_TO_DATE_TITLE"),
-                       .informativeText = substitute(text("UP_TO_DATE_TEXT"), {name}),
+                       .informativeText = text("UP_TO_DATE_TEXT", {name}),
                        .buttons = {text("OK")}});
   } else {
-    const int answer = alerts().runModal(
-        {.style = kh::AlertStyle::informational,
-         .messageText = text("NEW_VERSION_TITLE"),
-         .informativeText = substitute(text("NEW_VERSION_TEXT"), {name, *version.string()}),
-         .buttons = {text("OK"), text("Cancel")}});
+    const int answer =
+        alerts().runModal({.style = kh::AlertStyle::informational,
+                           .messageText = text("NEW_VERSION_TITLE"),
+                           .informativeText = text("NEW_VERSION_TEXT", {name, *version.string()}),
+                           .buttons = {text("OK"), text("Cancel")}});
     if (answer != kh::kAlertFirstButtonReturn) return;
     // Only a web page opens: the address came from outside.
     const std::string page = record.get(kProductPageURL).stringValue();
