@@ -434,12 +434,7 @@ QWidget* ZQPreferencesWindow::portsTab() {
     ports_.push_back(std::move(row));
     const std::size_t index = ports_.size() - 1;
     observations_.push_back(kh::addObserver(*prefs_, key, this, [this, index](const kh::Change&) {
-      PortRow& row = ports_[index];
-      const std::shared_ptr<Ttylink>* port =
-          index == 0 ? &prefs_->assignedTtylinkForGPS()
-                     : (index == 1 ? &prefs_->assignedTtylinkForAIS()
-                                   : &prefs_->assignedTtylinkForOutput());
-      for (kh::QtBinding* b : row.settings) b->setObject(*port);
+      showSettingsOfPort(index);
       fillPortPopups();
     }));
     ++r;
@@ -471,13 +466,15 @@ QWidget* ZQPreferencesWindow::portsTab() {
   observations_.push_back(
       kh::addObserver(*prefs_, "ttylinks", this, [this](const kh::Change&) { fillPortPopups(); }));
   fillPortPopups();
-  for (std::size_t i = 0; i < ports_.size(); ++i) {
-    const std::shared_ptr<Ttylink>& port =
-        i == 0 ? prefs_->assignedTtylinkForGPS()
-               : (i == 1 ? prefs_->assignedTtylinkForAIS() : prefs_->assignedTtylinkForOutput());
-    for (kh::QtBinding* b : ports_[i].settings) b->setObject(port);
-  }
+  for (std::size_t i = 0; i < ports_.size(); ++i) showSettingsOfPort(i);
   return tab;
+}
+
+void ZQPreferencesWindow::showSettingsOfPort(std::size_t row) {
+  const std::shared_ptr<Ttylink>& port =
+      row == 0 ? prefs_->assignedTtylinkForGPS()
+               : (row == 1 ? prefs_->assignedTtylinkForAIS() : prefs_->assignedTtylinkForOutput());
+  for (kh::QtBinding* b : ports_[row].settings) b->setObject(port);
 }
 
 void ZQPreferencesWindow::fillPortPopups() {

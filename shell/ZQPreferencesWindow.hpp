@@ -61,6 +61,8 @@ class ZQPreferencesWindow final : public QWidget {
   QWidget* updatesTab();
   kh::QtBinding* bind(QWidget* widget, std::string_view key, kh::BindingOptions options = {});
   void fillPortPopups();
+  /// The advanced settings of the row (GPS, AIS, output) follow its port.
+  void showSettingsOfPort(std::size_t row);
   void showDeviationsOfSelection();
   void chooseFolder(ZQPreferenceController::Folder folder);
   void resetAll();
