@@ -1,6 +1,5 @@
 #include "shell/ZQInterfaceController.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -116,9 +115,7 @@ kh::AlertPresenter& ZQInterfaceController::alerts() const {
 }
 
 double ZQInterfaceController::monotonicNow() const {
-  if (c_.monotonicSeconds) return c_.monotonicSeconds();
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  return kh::RunLoop::main().monotonicNow().seconds;
 }
 
 kh::Value ZQInterfaceController::valueForKey(std::string_view key) const {

@@ -103,8 +103,6 @@ class ZQInterfaceController final : public kh::Object,
     kh::ChartSelectorHooks* chartSelector = nullptr;
     kh::FolderChooser* folderChooser = nullptr;  // null: "Find..." finds nothing
     kh::SoundPlayer* sounds = nullptr;           // null: no sound
-    /// Monotonic seconds for muting; empty: the system's steady clock.
-    std::function<double()> monotonicSeconds;
     /// Ends the program without saving ("Quit" of "Missing file").
     std::function<void()> quitWithoutSaving;
   };

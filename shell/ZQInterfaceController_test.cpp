@@ -172,7 +172,6 @@ struct Circle : ZQAlarmTriggering {
 
 struct Harness {
   kh::VirtualClock clock{kh::Date{1000.0}};
-  double monotonic = 50.0;
   kh::fixtures::TemporaryFolder folder;
   kh::UserDefaults defaults;
   kh::ScriptedAlertPresenter alerts;
@@ -213,7 +212,6 @@ struct Harness {
     c.layerView = &layerView;
     c.smallChartView = &smallChartView;
     c.sounds = &sounds;
-    c.monotonicSeconds = [this] { return monotonic; };
     c.quitWithoutSaving = [this] { ++quitsWithoutSaving; };
     controller = std::make_unique<ZQInterfaceController>(c);
     ZQInterfaceController::Windows w;
@@ -233,10 +231,7 @@ struct Harness {
   }
   ~Harness() { ZQChart::replaceSharedChartWithChart(nullptr); }
 
-  void advance(double seconds) {
-    monotonic += seconds;
-    clock.advance(seconds);
-  }
+  void advance(double seconds) { clock.advance(seconds); }
 };
 
 // A chart of 10000 x 8000 pixels with two panels side by side.
@@ -508,8 +503,8 @@ TEST(InterfaceController, MutingSilencesSoundsForItsTimeOnTheMonotonicClock) {
   EXPECT_DOUBLE_EQ(c.alarmSleepDate()->secondsSinceReference,
                    h.clock.now().secondsSinceReference + 300);
 
-  // The computer's clock jumps ten minutes ahead: muting goes on.
-  h.clock.advance(600);
+  // The computer's clock is set ten minutes ahead: muting goes on.
+  h.clock.setWallClock(h.clock.now().addingSeconds(600));
   h.advance(240);
   c.showWarning("Alarm four minutes on", "Submarine", false, true, circle, 4);
   EXPECT_EQ(c.warningText(), "Alarm four minutes on");  // shown, silently
