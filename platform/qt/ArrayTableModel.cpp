@@ -31,15 +31,15 @@ QPixmap imageNamed(const std::string& name) {
 ArrayTableModel::ArrayTableModel(ArrayController& controller, std::vector<TableColumn> columns,
                                  QObject* parent)
     : QAbstractTableModel(parent), controller_(controller) {
-  for (TableColumn& spec : columns) {
+  for (TableColumn& definition : columns) {
     std::shared_ptr<ValueTransformer> transformer;
-    if (!spec.valueTransformerName.empty()) {
-      transformer = ValueTransformer::valueTransformerForName(spec.valueTransformerName);
+    if (!definition.valueTransformerName.empty()) {
+      transformer = ValueTransformer::valueTransformerForName(definition.valueTransformerName);
       if (!transformer)
-        log("No value converter is registered as " + spec.valueTransformerName + ". The column " +
-            spec.key + " shows its values as they are.");
+        log("No value converter is registered as " + definition.valueTransformerName +
+            ". The column " + definition.key + " shows its values as they are.");
     }
-    columns_.push_back({std::move(spec), std::move(transformer)});
+    columns_.push_back({std::move(definition), std::move(transformer)});
   }
   controllerToken_ =
       controller_.addObserver({.arrangedObjectsWillChange =
@@ -85,7 +85,7 @@ Value ArrayTableModel::cellValue(int row, int column) const {
   const ObjectPtr object = objectAtRow(row);
   if (!object || column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return Value();
   const Column& c = columns_[static_cast<std::size_t>(column)];
-  const Value stored = object->valueForKey(c.spec.key);
+  const Value stored = object->valueForKey(c.definition.key);
   return c.transformer ? c.transformer->transformedValue(stored) : stored;
 }
 
@@ -95,7 +95,7 @@ QVariant ArrayTableModel::data(const QModelIndex& index, int role) const {
   const Value value = cellValue(index.row(), index.column());
   const bool image = c.transformer &&
                      c.transformer->transformedValueClass() == ValueTransformer::ValueClass::image;
-  if (c.spec.checkBox) {
+  if (c.definition.checkBox) {
     if (role == Qt::CheckStateRole) return value.boolValue() ? Qt::Checked : Qt::Unchecked;
     return {};
   }
@@ -110,9 +110,9 @@ QVariant ArrayTableModel::data(const QModelIndex& index, int role) const {
 bool ArrayTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!isCell(index)) return false;
   const Column& c = columns_[static_cast<std::size_t>(index.column())];
-  if (!c.spec.editable) return false;
+  if (!c.definition.editable) return false;
   Value v;
-  if (c.spec.checkBox) {
+  if (c.definition.checkBox) {
     if (role != Qt::CheckStateRole) return false;
     v = Value(value.toInt() == Qt::Checked);
   } else {
@@ -126,14 +126,15 @@ bool ArrayTableModel::setData(const QModelIndex& index, const QVariant& value, i
   const ObjectPtr object = objectAtRow(index.row());
   if (!object || v.isNull()) return false;
   // The object tells its observers, and the cell is redrawn from there.
-  return object->setValueForKey(c.spec.key, v);
+  return object->setValueForKey(c.definition.key, v);
 }
 
 Qt::ItemFlags ArrayTableModel::flags(const QModelIndex& index) const {
   if (!isCell(index)) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const Column& c = columns_[static_cast<std::size_t>(index.column())];
-  if (c.spec.editable) f |= c.spec.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  if (c.definition.editable)
+    f |= c.definition.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
   return f;
 }
 
@@ -141,7 +142,7 @@ QVariant ArrayTableModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       static_cast<std::size_t>(section) >= columns_.size())
     return QAbstractTableModel::headerData(section, orientation, role);
-  return columns_[static_cast<std::size_t>(section)].spec.title;
+  return columns_[static_cast<std::size_t>(section)].definition.title;
 }
 
 // --- Following the objects -----------------------------------------------------------------
@@ -155,7 +156,7 @@ void ArrayTableModel::observeRows() {
     for (std::size_t column = 0; column < columns_.size(); ++column) {
       const Object* object = objects[row].get();
       rowTokens_.push_back(kh::addObserver(
-          *object, columns_[column].spec.key, this, [this, object, column](const Change&) {
+          *object, columns_[column].definition.key, this, [this, object, column](const Change&) {
             auto it = rowOf_.find(object);
             if (it == rowOf_.end()) return;
             const QModelIndex cell = this->index(it->second, static_cast<int>(column));

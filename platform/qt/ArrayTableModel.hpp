@@ -66,7 +66,7 @@ class ArrayTableModel final : public QAbstractTableModel {
 
  private:
   struct Column {
-    TableColumn spec;
+    TableColumn definition;
     std::shared_ptr<ValueTransformer> transformer;
   };
   bool isCell(const QModelIndex& index) const;
