@@ -126,7 +126,16 @@ bool ArrayTableModel::setData(const QModelIndex& index, const QVariant& value, i
   const ObjectPtr object = objectAtRow(index.row());
   if (!object || v.isNull()) return false;
   // The object tells its observers, and the cell is redrawn from there.
-  return object->setValueForKey(c.definition.key, v);
+  if (object->setValueForKey(c.definition.key, v)) return true;
+  // An empty cell is edited as text: what was typed may be a number, and an
+  // emptied cell clears the value.
+  if (const std::string* typed = v.string()) {
+    if (auto number = strictDouble(*typed))
+      return object->setValueForKey(c.definition.key, Value(*number));
+    if (typed->find_first_not_of(" \t") == std::string::npos)
+      return object->setValueForKey(c.definition.key, Value());
+  }
+  return false;
 }
 
 Qt::ItemFlags ArrayTableModel::flags(const QModelIndex& index) const {

@@ -4,7 +4,8 @@
 // controller's arranged objects, cells their observable properties, and it
 // follows both (a rearrangement resets the rows; a property change redraws
 // its cell). Edits go to the object (setValueForKey, after the converter's
-// reverse); adding and removing rows is the controller's.
+// reverse; a text the object refuses is tried as the number it reads as, and
+// an emptied cell as no value); adding and removing rows is the controller's.
 //
 // Cells: a text or number shows as it is; a boolean column shows a check
 // box; a colour (kh::colorAsValue) is a QColor in the display role (a

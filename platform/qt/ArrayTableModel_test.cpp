@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <memory>
+#include <optional>
 
 #include "platform/Color.hpp"
 #include "platform/Observable.hpp"
@@ -21,6 +22,7 @@ class Row : public Object {
     if (key == "name") return name_;
     if (key == "on") return on_;
     if (key == "colour") return colorAsValue(Color::rgb(1, 0, 0, 0.5));
+    if (key == "reading") return reading_ ? Value(*reading_) : Value();
     return Object::valueForKey(key);
   }
   bool setValueForKey(std::string_view key, const Value& v) override {
@@ -32,10 +34,16 @@ class Row : public Object {
       setAndNotify(*this, "on", on_, v.boolValue());
       return true;
     }
+    if (key == "reading" && (v.isNull() || v.isReal())) {  // a number or none, never a text
+      setAndNotify(*this, "reading", reading_,
+                   v.isNull() ? std::nullopt : std::optional<double>(v.doubleValue()));
+      return true;
+    }
     return false;
   }
   std::string name_;
   bool on_;
+  std::optional<double> reading_;
 };
 
 class Upper final : public ValueTransformer {
@@ -98,11 +106,19 @@ TEST_F(ArrayTableModelTest, EditsReachTheObjectAndChangesElsewhereRedrawTheCell)
   EXPECT_TRUE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
   EXPECT_TRUE(needles->on_);
   EXPECT_FALSE(model.setData(model.index(1, 0), 12)) << "the object refuses a number";
+  // A reading with no value yet is typed as text, as an empty cell's editor gives it.
+  ArrayTableModel readings(controller, {{"Reading", "reading", true}});
+  EXPECT_TRUE(readings.setData(readings.index(1, 0), QString(" 47.5")));
+  EXPECT_EQ(needles->reading_, 47.5);
+  EXPECT_FALSE(readings.setData(readings.index(1, 0), QString("47 degrees")));
+  EXPECT_TRUE(readings.setData(readings.index(1, 0), QString("")));
+  EXPECT_EQ(needles->reading_, std::nullopt);
   ASSERT_EQ(changed.count(), 2);
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), model.index(1, 0));
 
+  changed.clear();
   needles->setValueForKey("name", Value("Needles Point"));  // elsewhere
-  ASSERT_EQ(changed.count(), 3);
+  ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(model.data(model.index(1, 0)).toString(), "Needles Point");
 }
 
