@@ -302,6 +302,11 @@ bool ZQKHAISSender::isProjected() const {
   return !stationary() && !motionNotAvailable();
 }
 
+bool ZQKHAISSender::positionNeedsUpdating() const {
+  return !positionLastUpdated_ || kh::RunLoop::main().monotonicNow().secondsSince(
+                                      *positionLastUpdated_) > kZQPositionUpdateThrottleSeconds;
+}
+
 bool ZQKHAISSender::navigating() const {
   return navigationMethod_ != kZQNavigationNone && navigationMethod_ != kZQNavigationAISDeclined;
 }
@@ -591,6 +596,10 @@ void ZQKHAISSender::setAISSender(std::shared_ptr<ZQAISSender> value) {
 void ZQKHAISSender::setLastSeen(std::optional<kh::Date> value) {
   kh::setAndNotify(*this, "lastSeen", lastSeen_, value);
   if (activePassagePlan_) activePassagePlan_->update();
+}
+
+void ZQKHAISSender::setPositionLastUpdated(std::optional<kh::MonotonicTime> value) {
+  positionLastUpdated_ = value;
 }
 
 void ZQKHAISSender::setPosition(std::shared_ptr<ZQPosition> value) {

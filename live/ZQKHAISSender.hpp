@@ -42,6 +42,7 @@
 #include "platform/Color.hpp"
 #include "platform/Date.hpp"
 #include "platform/Geometry.hpp"
+#include "platform/MonotonicTime.hpp"
 #include "platform/Object.hpp"
 
 class ZQAISSender;
@@ -119,6 +120,10 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic, public ZQPassagePla
   bool isProjected() const;
   /// The navigation method is neither 0 (none) nor 4 (AIS data declined).
   bool navigating() const;
+  /// YES before the first position taken from the AIS target, or when the
+  /// last was taken more than 1.0 s ago on the monotonic clock (setting the
+  /// computer's clock neither floods nor stops the updates).
+  bool positionNeedsUpdating() const;
   /// The last position of the track's last segment, or none.
   std::shared_ptr<ZQPosition> lastRecordedPosition() const;
   bool isCloseShave() const;
@@ -166,6 +171,12 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic, public ZQPassagePla
   const std::optional<kh::Date>& lastSeen() const { return lastSeen_; }
   /// Then the active passage plan, if any, updates for the new position.
   void setLastSeen(std::optional<kh::Date> value);
+  /// When the wrapper last took a position from its AIS target, on the
+  /// run loop's monotonic clock; none before the first.
+  const std::optional<kh::MonotonicTime>& positionLastUpdated() const {
+    return positionLastUpdated_;
+  }
+  void setPositionLastUpdated(std::optional<kh::MonotonicTime> value);
   std::shared_ptr<ZQPosition> position() const override { return position_; }
   void setPosition(std::shared_ptr<ZQPosition> value);
   const std::shared_ptr<ZQTrack>& track() const { return track_; }
@@ -216,6 +227,7 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic, public ZQPassagePla
   const ZQBlackBox* blackBox_;
   std::shared_ptr<ZQAISSender> aisSender_;
   std::optional<kh::Date> lastSeen_;
+  std::optional<kh::MonotonicTime> positionLastUpdated_;
   std::shared_ptr<ZQPosition> position_;
   std::shared_ptr<ZQTrack> track_;
   std::shared_ptr<ZQLog> log_;

@@ -28,6 +28,7 @@
 #include "navigation/ZQTrack.hpp"
 #include "platform/Dates.hpp"
 #include "platform/Observable.hpp"
+#include "platform/RunLoop.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/VirtualClock.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
@@ -415,6 +416,26 @@ TEST_F(VesselTest, PassagePlansFollowTheOwnBoat) {
   EXPECT_EQ(plan->lastUpdated(), std::nullopt);
   clock_.advance(1.0);
   EXPECT_EQ(plan->lastUpdated(), kNow);
+}
+
+TEST_F(VesselTest, APositionIsTakenAtMostOnceASecondWhateverTheWallClockDoes) {
+  const auto target = ZQKHAISSender::initWithAISSender(newShip());
+  EXPECT_TRUE(target->positionNeedsUpdating());
+  target->setPositionLastUpdated(kh::RunLoop::main().monotonicNow());
+  EXPECT_FALSE(target->positionNeedsUpdating());
+  clock_.advance(1.0);
+  EXPECT_FALSE(target->positionNeedsUpdating());  // more than 1.0 s is needed
+  clock_.advance(0.01);
+  EXPECT_TRUE(target->positionNeedsUpdating());
+
+  // The computer's clock set an hour on, then a day back: it is the time
+  // that passed that counts.
+  target->setPositionLastUpdated(kh::RunLoop::main().monotonicNow());
+  clock_.setWallClock(kNow.addingSeconds(3600));
+  EXPECT_FALSE(target->positionNeedsUpdating());
+  clock_.setWallClock(kNow.addingSeconds(-86400));
+  clock_.advance(1.5);
+  EXPECT_TRUE(target->positionNeedsUpdating());
 }
 
 TEST_F(VesselTest, TrimmingKeepsTheLatestPoint) {
