@@ -126,9 +126,8 @@ kh::Point ZQLayerCaches::recomputed(const ZQPosition& position, double lon, std:
 }
 
 void ZQLayerCaches::carryAcrossAntimeridian(ZQPosition& prev, ZQPosition& cur, std::size_t i,
-                                            int panelForLocal) const {
-  const bool prevInside = insidePanel(screenPoint(prev, i), i);
-  const bool curInside = insidePanel(screenPoint(cur, i), i);
+                                            int panelForLocal, bool& prevInside,
+                                            bool& curInside) const {
   if (prevInside == curInside) return;
   const double lp = prev.lon(), lc = cur.lon();
   const bool eastward = lp > 0 && lc < 0 && lp - lc > kZQMaxLongitudeSeconds;
@@ -137,8 +136,9 @@ void ZQLayerCaches::carryAcrossAntimeridian(ZQPosition& prev, ZQPosition& cur, s
   const double turn = eastward ? kZQFullCircleSeconds : -kZQFullCircleSeconds;
   ZQPosition& moved = prevInside ? cur : prev;
   const double lon = prevInside ? lc + turn : lp - turn;
-  if (i < moved.screenPoints().size())
-    moved.screenPoints()[i].setXyPointHR(recomputed(moved, lon, i, panelForLocal));
+  if (i >= moved.screenPoints().size()) return;
+  moved.screenPoints()[i].setXyPointHR(recomputed(moved, lon, i, panelForLocal));
+  (prevInside ? curInside : prevInside) = insidePanel(screenPoint(moved, i), i);
 }
 
 bool ZQLayerCaches::panelSpansAntimeridian(std::size_t i) const {
@@ -229,20 +229,23 @@ std::vector<Cache> ZQLayerCaches::beziersForPath(ZQPath* path, bool own, int /*r
     if (!chart_->canPlotObject(path, static_cast<int>(i))) continue;
     const bool regionAcross180 = region && panelSpansAntimeridian(i);
     bool penUp = false;
+    bool lastInside = false;  // whether the previous point lies inside, as it now stands
     for (std::size_t j = 0; j < m; ++j) {
       ZQPosition& cur = *points[j];
       ZQPosition& prev = j > 0 ? *points[j - 1] : cur;
-      if (regionAcross180) {
-        takeOnPanelSide(cur, i, local);
-      } else {
+      if (regionAcross180) takeOnPanelSide(cur, i, local);
+      bool curInside = insidePanel(screenPoint(cur, i), i);
+      bool prevInside = j > 0 ? lastInside : curInside;
+      if (!regionAcross180) {
         // Break rule: a leg with both ends outside draws nothing (regions join all).
-        if (!region && !insidePanel(screenPoint(prev, i), i) &&
-            !insidePanel(screenPoint(cur, i), i)) {
+        if (!region && !prevInside && !curInside) {
           penUp = true;
+          lastInside = curInside;
           continue;
         }
-        carryAcrossAntimeridian(prev, cur, i, local);
+        carryAcrossAntimeridian(prev, cur, i, local, prevInside, curInside);
       }
+      lastInside = curInside;
       const kh::Point c = screenPoint(cur, i), p = screenPoint(prev, i);
 
       kh::BezierPath& line = *lines[i];
@@ -260,8 +263,7 @@ std::vector<Cache> ZQLayerCaches::beziersForPath(ZQPath* path, bool own, int /*r
         circles[i]->appendPath(*circle);
       if (!rectangular) {
         markers[i]->appendOvalInRect(circleRound(c, r));
-        if (insidePanel(c, i) && !insidePanel(p, i))
-          markers[i]->appendOvalInRect(circleRound(p, r));
+        if (curInside && !prevInside) markers[i]->appendOvalInRect(circleRound(p, r));
         if (j > 0) appendArrowhead(*midpoints[i], p, c, sizes_.radiusOfMidpointMarkers);
       } else if (j == 0) {
         markers[i]->appendRect(squareRound(c, r));
@@ -325,8 +327,9 @@ Cache ZQLayerCaches::beziersForTrack(ZQTrack* track, int /*resolution*/, bool la
       if (segments[k]->isEmpty() || segments[k - 1]->isEmpty()) continue;
       ZQPosition& a = *segments[k - 1]->lastPosition();
       ZQPosition& b = *segments[k]->firstPosition();
-      if (!insidePanel(screenPoint(a, i), i) && !insidePanel(screenPoint(b, i), i)) continue;
-      carryAcrossAntimeridian(a, b, i, local);
+      bool aInside = insidePanel(screenPoint(a, i), i), bInside = insidePanel(screenPoint(b, i), i);
+      if (!aInside && !bInside) continue;
+      carryAcrossAntimeridian(a, b, i, local, aInside, bInside);
       gaps[i]->moveTo(screenPoint(a, i));
       gaps[i]->lineTo(screenPoint(b, i));
     }

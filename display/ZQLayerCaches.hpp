@@ -115,9 +115,10 @@ class ZQLayerCaches {
   void finish(Cache& cache) const;
   void finish(kh::BezierPath& path) const;
   // The rule for two consecutive points on panel i: with exactly one inside
-  // and a crossing of 180 degrees, the outside one is carried round.
+  // and a crossing of 180 degrees, the outside one is carried round. The
+  // flags say which lie inside; the carried point's is brought up to date.
   void carryAcrossAntimeridian(ZQPosition& prev, ZQPosition& cur, std::size_t panelIndex,
-                               int panelForLocal) const;
+                               int panelForLocal, bool& prevInside, bool& curInside) const;
   // A region vertex on a panel spanning 180 degrees: taken 360 degrees round
   // when that lies nearer the panel.
   void takeOnPanelSide(ZQPosition& position, std::size_t panelIndex, int panelForLocal) const;
