@@ -14,6 +14,7 @@
 #include "display/ZQChartView.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQMarkerSprites.hpp"
 #include "display/ZQPainterPaths.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "live/LiveConstants.hpp"
@@ -59,6 +60,7 @@ struct ZQLayerView::Pass {
   kh::QtPainter& painter;
   const ZQChartView& view;
   const ZQLayerCaches& caches;
+  ZQMarkerSprites& sprites;
   std::size_t panels;
 
   // The cache's entry for panel i when it is worth drawing, else null.
@@ -69,12 +71,35 @@ struct ZQLayerView::Pass {
   bool needsDrawing(const kh::BezierPath& path) const {
     return !path.isEmpty() && view.needsToDrawRect(path.paddedBounds());
   }
+  // Marks (rings, squares, circles) as pictures, anything else as its path.
   void stroke(kh::BezierPath& path, const kh::Color& colour) {
-    painter.strokePath(ZQPainterPathFor(path),
-                       {colour, path.lineWidth, path.dashPattern(), path.dashPhase()});
+    const auto* shapes = path.dashPattern().empty() ? ZQMarkerShapesOf(path) : nullptr;
+    if (shapes && sprites.draw(painter, *shapes, path.lineWidth, colour, false)) return;
+    const kh::StrokeStyle style{colour, path.lineWidth, path.dashPattern(), path.dashPhase()};
+    // A wide solid line (the own boat's track): its outline kept, filled.
+    if (style.dash.empty() && path.lineWidth * painter.geometry().magnification() > 1.5) {
+      painter.fillPath(
+          ZQSolidStrokeOutlineFor(
+              path, kh::QtPainter::strokePen(style, painter.geometry().magnification())),
+          colour);
+      return;
+    }
+    painter.strokePath(ZQPainterPathFor(path), style);
   }
   void fill(kh::BezierPath& path, const kh::Color& colour) {
+    const auto* shapes = ZQMarkerShapesOf(path);
+    if (shapes && sprites.draw(painter, *shapes, 0, colour, true)) return;
     painter.fillPath(ZQPainterPathFor(path), colour);
+  }
+  // A rectangular border clips as a rect, which Qt draws through fastest.
+  void clipTo(kh::BezierPath& border) {
+    const auto* shapes = ZQMarkerShapesOf(border);
+    if (shapes && shapes->size() == 1 && !shapes->front().oval) {
+      const QRectF& r = shapes->front().rect;
+      painter.clipToRect({{float(r.x()), float(r.y())}, {float(r.width()), float(r.height())}});
+    } else {
+      painter.clipToPath(ZQPainterPathFor(border));
+    }
   }
   // Runs the drawing for each panel, clipped to that panel's border.
   template <typename Draw>
@@ -82,8 +107,7 @@ struct ZQLayerView::Pass {
     for (std::size_t i = 0; i < panels; ++i) {
       painter.save();
       const auto& panel = chart.panels()[i];
-      if (panel && panel->panelBorderHR())
-        painter.clipToPath(ZQPainterPathFor(*panel->panelBorderHR()));
+      if (panel && panel->panelBorderHR()) clipTo(*panel->panelBorderHR());
       draw(i);
       painter.restore();
     }
@@ -92,7 +116,7 @@ struct ZQLayerView::Pass {
 
 void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
   if (!chart_) return;
-  Pass pass{painter, chartView_, caches_, chart_->panels().size()};
+  Pass pass{painter, chartView_, caches_, sprites_, chart_->panels().size()};
   const ZQPlanningLayerInterface& planning = chartView_.planningLayerController();
   const ZQLiveLayerInterface& live = chartView_.liveLayerController();
 
@@ -310,8 +334,7 @@ void ZQLayerView::drawHandBearings(Pass& pass) {
     if (!bearing || !bearing->drawn() || !bearing->bezier()) continue;
     const auto panel = chart_->panelAtIndex(bearing->panel());
     pass.painter.save();
-    if (panel && panel->panelBorderHR())
-      pass.painter.clipToPath(ZQPainterPathFor(*panel->panelBorderHR()));
+    if (panel && panel->panelBorderHR()) pass.clipTo(*panel->panelBorderHR());
     if (pass.needsDrawing(*bearing->bezier())) pass.stroke(*bearing->bezier(), colour);
     pass.painter.restore();
   }

@@ -39,6 +39,7 @@
 #include "display/ZQLayerLabels.hpp"
 #include "display/ZQLayerRedraw.hpp"
 #include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQMarkerSprites.hpp"
 #include "display/ZQRedrawSink.hpp"
 #include "display/ZQSettingColours.hpp"
 #include "live/ZQVesselImage.hpp"
@@ -211,6 +212,7 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   OwnLabels ownLabels_{*this};
   ZQLayerRedraw redraw_;
   ZQSettingColours colours_;
+  ZQMarkerSprites sprites_;
   std::shared_ptr<ZQChart> chart_;
   ZQBorderlessPanel* smallChartWindow_ = nullptr;
   ZQBorderlessPanel* relatedChartsWindow_ = nullptr;

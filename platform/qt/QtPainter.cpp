@@ -85,12 +85,20 @@ void QtPainter::fillRect(Rect rect, const Color& colour) {
 }
 
 void QtPainter::fillPath(const QPainterPath& path, const Color& colour) {
+  if (path.fillRule() == Qt::WindingFill) {
+    painter_.fillPath(path, qColor(colour));  // no copy of a path already wound so
+    return;
+  }
   QPainterPath winding = path;
   winding.setFillRule(Qt::WindingFill);
   painter_.fillPath(winding, qColor(colour));
 }
 
 QPen QtPainter::penFor(const StrokeStyle& style) const {
+  return strokePen(style, geometry_.magnification());
+}
+
+QPen QtPainter::strokePen(const StrokeStyle& style, double magnification) {
   QPen pen(qColor(style.colour));
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
@@ -103,7 +111,7 @@ QPen QtPainter::penFor(const StrokeStyle& style) const {
   pen.setWidthF(width);
   if (!style.dash.empty()) {
     // Qt measures dashes and their offset in pen widths.
-    const double unit = thinnest ? 1.0 / geometry_.magnification() : width;
+    const double unit = thinnest ? 1.0 / magnification : width;
     QList<qreal> pattern;
     for (double d : style.dash) pattern.append(std::max(d, 0.0) / unit);
     if (pattern.size() % 2 == 1) pattern.append(pattern.back());  // Qt needs on-off pairs

@@ -91,6 +91,10 @@ class QtPainter {
   /// is in device pixels (one size on screen).
   void drawText(Point baselineStart, const QString& text, const QFont& font, const Color& colour);
 
+  /// The pen a stroke in the style is drawn with at the magnification (its
+  /// width, dashes and phase in view units become Qt's).
+  static QPen strokePen(const StrokeStyle& style, double magnification);
+
   /// The image with the original platform's plus-darker composite of the
   /// colour over it: each channel becomes max(0, d + s - 1) for an opaque
   /// source colour s (Qt has no such mode).
