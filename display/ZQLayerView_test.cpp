@@ -16,10 +16,12 @@
 
 #include "ais/ZQAISShip.hpp"
 #include "display/ZQChartView.hpp"
+#include "display/ZQDiamondButton.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "live/ZQKHAISSender.hpp"
+#include "navigation/ZQDiamond.hpp"
 #include "navigation/ZQLeg.hpp"
 #include "navigation/ZQTrack.hpp"
 #include "platform/Resources.hpp"
@@ -265,6 +267,51 @@ TEST_F(LayerViewTest, TheMinutesLabelIsUprightAndOnlyOnLongEnoughLegs) {
       EXPECT_GT(darkInRow(glyph.top()), darkInRow(glyph.bottom()) + 2);
     }
   }
+}
+
+TEST_F(LayerViewTest, AChangedColourShowsAtTheNextPaint) {
+  auto w = placedPosition(*chart, 0, 51);
+  planning().setWaypoints({w});
+  defaults.setBool(true, "lockWaypoints");
+  const kh::Point p = twoPanelPixel(0, 51);
+  EXPECT_TRUE(reddish(at(paint(), p)));
+  defaults.setColor(kh::Color::rgb(0, 0, 1), "colourWaypoint");
+  EXPECT_TRUE(bluish(at(paint(), p)));
+}
+
+TEST_F(LayerViewTest, TheOwnBoatIsFollowedOnlyWhenAskedAndNoMouseActionRuns) {
+  struct Case {
+    const char* name;
+    bool follow;
+    int mouseAction;
+    bool scrolls;
+  };
+  const Case cases[] = {{"following", true, kZQMouseActionNone, true},
+                        {"during a point drag", true, kZQMouseActionPointDrag, false},
+                        {"not following", false, kZQMouseActionNone, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    paint();  // shows panel 0 round 0 E, 51 N
+    chart->switchToPanelIndex(0);
+    const kh::Rect before = view->visibleRect();
+    defaults.setBool(k.follow, "scrollChartWithPosition");
+    view->setChartMouseAction(k.mouseAction);
+    boat->setPosition(placedPosition(*chart, 3, 51, kZQGraphicOwnVessel));  // on panel 1 only
+    const kh::Point got = layer->scrollToCentreAISSender(*boat);
+    view->setChartMouseAction(kZQMouseActionNone);
+    EXPECT_EQ(got, twoPanelPixel(3, 51));
+    EXPECT_EQ(view->visibleRect() != before, k.scrolls);
+    EXPECT_EQ(chart->activePanelIndex(), k.scrolls ? 1 : 0);
+  }
+}
+
+TEST_F(LayerViewTest, DiamondButtonsGoOnTheChartViewAndComeOff) {
+  auto diamond = std::make_shared<ZQDiamond>();
+  layer->addDiamondButton(diamond);
+  layer->addDiamondButton(diamond);  // once only
+  EXPECT_EQ(view->viewport()->findChildren<ZQDiamondButton*>().size(), 1);
+  layer->removeDiamondButton(*diamond);
+  EXPECT_TRUE(view->viewport()->findChildren<ZQDiamondButton*>().isEmpty());
 }
 
 TEST_F(LayerViewTest, NothingIsDrawnWithoutAChart) {
