@@ -5,6 +5,12 @@
 // a magnification (1.5 unless told) with a callout label placed by a simple
 // delegate, and saves a screenshot when asked.
 //
+// Over the chart the layer view draws a scene of plotted objects with the
+// program's registered settings: three waypoints (one locked), a route
+// leaving the main panel across its border, a region coloured inside and a
+// rectangular one, the own boat with a track of two segments and its
+// projected leg, an archived track and two AIS ships.
+//
 //   xvfb-run -s '-screen 0 1920x1080x24' build/bin/chart_view_demo --screenshot shot.png
 //   build/bin/chart_view_demo --magnification 2      (stays open)
 #include <QApplication>
@@ -17,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "ais/ZQAISShip.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartDatabase.hpp"
@@ -26,13 +33,24 @@
 #include "display/ZQChartView.hpp"
 #include "display/ZQDefaultLayerView.hpp"
 #include "display/ZQLabelView.hpp"
+#include "display/ZQLayerView.hpp"
+#include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "display/ZQSimpleLabelPlacer.hpp"
+#include "live/ZQKHAISSender.hpp"
 #include "navigation/ZQChart.hpp"
+#include "navigation/ZQLeg.hpp"
+#include "navigation/ZQPath.hpp"
+#include "navigation/ZQPosition.hpp"
+#include "navigation/ZQTrack.hpp"
 #include "platform/NotificationCenter.hpp"
+#include "platform/Numbers.hpp"
+#include "platform/Resources.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/qt/QtRunLoopBackend.hpp"
 #include "shell/KeelhavenNotifications.hpp"
+#include "shell/ZQRegisteredDefaults.hpp"
 #include "testing/ChartBinaryFixtures.hpp"
 #include "testing/ChartDatabaseFixtures.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"
@@ -88,6 +106,115 @@ std::shared_ptr<ZQARCSChart> openGeneratedChart(const std::filesystem::path& roo
   return opener->openHCRFChartNumber(kChartNumber, nullptr, nullptr, kh::kResolutionBoth, 1, 4, 3);
 }
 
+// --- The layer's scene -----------------------------------------------------------------------
+// Objects are placed by their high-resolution pixel on the main panel (y up)
+// and kept in WGS84, as the user's objects are.
+
+kh::Point wgs84At(const ZQChart& chart, kh::Point pixel) {
+  const kh::Point local = chart.lonLatForXYHighRes(pixel, 0);
+  const auto& panel = *chart.panels().at(0);
+  return {float(local.x - 60 * kh::lenientDouble(panel.shiftToLocalMinsE())),
+          float(local.y - 60 * kh::lenientDouble(panel.shiftToLocalMinsN()))};
+}
+
+std::shared_ptr<ZQPosition> positionAt(const ZQChart& chart, kh::Point pixel, int type,
+                                       double minutesAgo = 0) {
+  auto p = std::make_shared<ZQPosition>(type, kZQPanelForLocalWGS84, true);
+  const kh::Point lonLat = wgs84At(chart, pixel);
+  p->setLon(lonLat.x);
+  p->setLat(lonLat.y);
+  p->setDateCreated(kh::Date::now().addingSeconds(-60 * minutesAgo));
+  chart.createScreenPointsForPosition(p.get());
+  p->setOnChart(p->isOnChart(&chart));
+  return p;
+}
+
+std::shared_ptr<ZQPath> pathThrough(const ZQChart& chart, int type,
+                                    const std::vector<kh::Point>& pixels) {
+  auto path = std::make_shared<ZQPath>(type, kZQPanelForLocalWGS84, true);
+  const int pointType =
+      type == kZQGraphicTrackSegment ? kZQGraphicTrackPoint : kZQGraphicRoutePoint;
+  double minutes = double(pixels.size());
+  for (const kh::Point& q : pixels)
+    path->appendPosition(positionAt(chart, q, pointType, minutes--));
+  path->setOnChart(path->isOnChart(&chart));
+  return path;
+}
+
+std::shared_ptr<ZQTrack> trackThrough(const ZQChart& chart,
+                                      const std::vector<std::vector<kh::Point>>& segments,
+                                      const kh::Color& colour) {
+  auto track = std::make_shared<ZQTrack>();
+  for (const auto& pixels : segments)
+    track->insertObject(pathThrough(chart, kZQGraphicTrackSegment, pixels),
+                        track->countOfSegments());
+  track->setColour(colour);
+  track->setOnChart(true);
+  return track;
+}
+
+// A vessel at the last point of its track, heading for the point.
+void moving(const ZQChart& chart, ZQKHAISSender& v, kh::Point to, double minutesAhead) {
+  v.createCurrentAndProjectedLegs();
+  const auto& last = v.track()->lastPosition();
+  v.setPosition(last);
+  v.currentLeg()->setStartPosition(last);
+  v.currentLeg()->setEndPosition(last);
+  v.currentLeg()->setSpeedOverGround(6);
+  v.projectedLeg()->setStartPosition(last);
+  v.projectedLeg()->setEndPosition(positionAt(chart, to, kZQGraphicTrackPoint, -minutesAhead));
+  v.projectedLeg()->setDuration(60 * minutesAhead);
+}
+
+std::shared_ptr<ZQKHAISSender> aisShip(const ZQChart& chart, const char* mmsi,
+                                       std::vector<kh::Point> track, kh::Point to, double course) {
+  auto ship = std::make_shared<ZQAISShip>(mmsi);
+  ship->setCourseOverGround(course);
+  ship->setSpeedOverGround(9);
+  auto v = ZQKHAISSender::initWithAISSender(ship);
+  v->setTrack(trackThrough(chart, {std::move(track)}, kh::Color::rgb(0.1, 0.2, 0.6)));
+  moving(chart, *v, to, 10);
+  v->position()->setLargeness(2.6f);  // a 26-pixel icon
+  return v;
+}
+
+void fillTheLayer(const ZQChart& chart, ZQChartView& view, ZQLayerView& layer,
+                  kh::UserDefaults& defaults) {
+  auto& planning = view.defaultPlanningLayerController();
+  auto locked = positionAt(chart, {110, 330}, kZQGraphicWaypoint);
+  locked->setLocked(true);
+  planning.setWaypoints({positionAt(chart, {60, 300}, kZQGraphicWaypoint), locked,
+                         positionAt(chart, {235, 75}, kZQGraphicWaypoint)});
+  planning.setRoutes(
+      {pathThrough(chart, kZQGraphicRoute, {{150, 250}, {220, 215}, {275, 160}, {350, 120}})});
+  auto filled = pathThrough(chart, kZQGraphicRegion, {{25, 70}, {115, 45}, {140, 130}, {55, 150}});
+  filled->setColour(defaults.colorForKey("colourRegion"));
+  auto square =
+      pathThrough(chart, kZQGraphicRegion, {{175, 300}, {255, 300}, {255, 350}, {175, 350}});
+  square->setRectangular(true);
+  square->setColour(kh::Color::rgb(0.6, 0.1, 0.6));
+  planning.setRegions({filled, square});
+
+  auto boat = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+  boat->setTrack(
+      trackThrough(chart, {{{30, 190}, {60, 205}, {95, 200}}, {{115, 185}, {145, 175}, {170, 165}}},
+                   defaults.colorForKey("colourTrack").value_or(kh::Color{})));
+  boat->setNavigationMethod(1);
+  moving(chart, *boat, {250, 115}, 60);
+  boat->position()->setLargeness(2.4f);
+  layer.setOurBoat(boat);
+
+  auto& live = view.defaultLiveLayerController();
+  live.setArchivedTracks(
+      {trackThrough(chart, {{{15, 25}, {90, 35}, {170, 30}, {280, 50}}},
+                    defaults.colorForKey("colourArchivedTrack").value_or(kh::Color{}))});
+  live.setAisSenders(
+      {aisShip(chart, "235000001", {{200, 345}, {215, 320}, {230, 295}}, {262, 240}, 150),
+       aisShip(chart, "235000002", {{90, 250}, {70, 265}}, {35, 290}, 240)});
+  layer.redrawAISSender(boat, false);
+  for (const auto& target : live.aisSenders()) layer.redrawAISSender(target, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +234,11 @@ int main(int argc, char** argv) {
   kh::ScriptedAlertPresenter::Installed installed(alerts);
   fx::TemporaryFolder root;
   kh::UserDefaults defaults;  // in memory: the user's settings stay untouched
+  defaults.registerDefaults(
+      kh::registeredDefaults(kh::pathForResource("PresetDefaults", "plist"), root.path()));
+  for (const char* key : {"planningLayerVisible", "liveLayerVisible", "AISLayerVisible",
+                          "ArchiveLayerVisible", "showProjectedPosition", "regionsColouredInside"})
+    defaults.setBool(true, key);
   const auto opened = openGeneratedChart(root.path(), defaults);
   if (!opened) {
     std::fprintf(stderr, "chart_view_demo: the generated chart did not open\n");
@@ -116,17 +248,23 @@ int main(int argc, char** argv) {
   chart->setValuesFromZQARCSChart(*opened);
   chart->switchToPanelIndex(0);
 
+  std::unique_ptr<ZQLayerView> layer;  // outlives the window and its chart view
   QMainWindow window;
   window.setWindowTitle("Keelhaven chart view");
   auto* view = new ZQChartView(&window, defaults);
   window.setCentralWidget(view);
   window.resize(1100, 760);
   view->awakeFromNib();
+  layer = std::make_unique<ZQLayerView>(*view, defaults);
+  layer->awakeFromNib();
+  view->setLayerView(layer.get());
   ZQChart::replaceSharedChartWithChart(chart);
   kh::NotificationCenter::defaultCenter().postNotificationName(kZQNNewMainChart);
   view->setArcsTiles(chart->tilesHR());
   window.show();
   view->defaultInterfaceController().setMagnification(float(magnification));
+  fillTheLayer(*chart, *view, *layer, defaults);
+  layer->setGraphicSizes(float(magnification));
 
   // A callout label beside a point of the inset plan, made at the current
   // magnification as the layer view makes its labels.
