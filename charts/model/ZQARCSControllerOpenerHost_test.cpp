@@ -82,6 +82,14 @@ class OpenerOverDatabaseTest : public kh::testing_support::ChartDatabaseTest {
   std::shared_ptr<ZQARCSChart> open(std::string_view number) {
     return opener.openHCRFChartNumber(number, nullptr, nullptr, kh::kResolutionBoth, 1, 4, 3);
   }
+  // The entry's header fields as the chart fixture's files have them.
+  static void takeHeaderOf(ZQARCSChart& entry, const fx::ChartBinaryFixture& f) {
+    entry.setNInsetPlans(f.nInsetPlans);
+    entry.setXTilesHR(f.xTilesHR);
+    entry.setYTilesHR(f.yTilesHR);
+    entry.setXTilesLR(f.xTilesLR);
+    entry.setYTilesLR(f.yTilesLR);
+  }
   std::vector<std::string> alertTexts() const {
     std::vector<std::string> texts;
     for (const kh::Alert& alert : alerts->alerts())
@@ -141,11 +149,7 @@ TEST_F(OpenerOverDatabaseTest, AVerifiedChartOpensWithItsFiles) {
   fx::ChartBinaryFixture renamed = f;
   renamed.chartNumber = "1101";
   renamed.writeTo(*folder);
-  entry->setNInsetPlans(f.nInsetPlans);
-  entry->setXTilesHR(f.xTilesHR);
-  entry->setYTilesHR(f.yTilesHR);
-  entry->setXTilesLR(f.xTilesLR);
-  entry->setYTilesLR(f.yTilesLR);
+  takeHeaderOf(*entry, f);
   alerts->clear();
   auto chart = open("1101");
   ASSERT_TRUE(chart) << ::testing::PrintToString(alertTexts());
@@ -192,11 +196,7 @@ TEST_F(OpenerOverDatabaseTest, AChartStoredInLowerCaseVerifiesAndOpens) {
   f.chartNumber = "1101";
   f.writeTo(lowerFolder);
   lowerCaseFiles(lowerFolder);
-  entry->setNInsetPlans(f.nInsetPlans);
-  entry->setXTilesHR(f.xTilesHR);
-  entry->setYTilesHR(f.yTilesHR);
-  entry->setXTilesLR(f.xTilesLR);
-  entry->setYTilesLR(f.yTilesLR);
+  takeHeaderOf(*entry, f);
   alerts->clear();
   auto chart = open("1101");
   ASSERT_TRUE(chart) << ::testing::PrintToString(alertTexts());
