@@ -173,6 +173,11 @@ Value UserDefaults::persistentObjectForKey(std::string_view key) const {
   return impl_->persistent.get(key);
 }
 
+Value UserDefaults::registeredObjectForKey(std::string_view key) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->registered.get(key);
+}
+
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
   const Value v = objectForKey(key);
   if (const std::string* s = v.string()) return *s;

@@ -69,6 +69,8 @@ class UserDefaults {
   Value objectForKey(std::string_view key) const;
   /// The persistent value only (what the user set).
   Value persistentObjectForKey(std::string_view key) const;
+  /// The registered value only (what a damaged setting falls back to).
+  Value registeredObjectForKey(std::string_view key) const;
   /// Strings as they are; numbers are not strings (nullopt).
   std::optional<std::string> stringForKey(std::string_view key) const;
   /// Numbers convert; strings holding a number ("12", "1.5", "YES") read as it.

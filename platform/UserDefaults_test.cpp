@@ -45,6 +45,9 @@ TEST_F(UserDefaultsTest, PersistentValuesOverRegisteredOnes) {
   EXPECT_EQ(defaults.stringForKey("ZQScale"), std::nullopt) << "a number is not a string";
   EXPECT_EQ(defaults.integerForKey("missing"), 0);
   EXPECT_FALSE(defaults.dataForKey("ZQName"));
+  defaults.setObject(Value("damaged"), "ZQScale");
+  EXPECT_EQ(defaults.registeredObjectForKey("ZQScale"), Value(50000)) << "what the user set hides it";
+  EXPECT_TRUE(defaults.registeredObjectForKey("missing").isNull());
 }
 
 TEST_F(UserDefaultsTest, TypedGettersConvert) {
