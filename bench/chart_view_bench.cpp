@@ -31,13 +31,6 @@ namespace fx = kh::fixtures;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-class ScreeningMainWindow : public ZQMainWindowInterface {
- public:
-  bool isInMode(int) const override { return false; }
-  float screening() const override { return screening_; }
-  float magnification() const override { return 1.0f; }
-  float screening_ = 0.0f;
-};
 
 // The large chart decoded: each tile's colour indexes through day palette 1,
 // exactly the pixels the tile decoder gives.
@@ -84,7 +77,7 @@ struct Scene {
   }
 
   kh::UserDefaults defaults;
-  ScreeningMainWindow mainWindow;
+  ZQDefaultMainWindow mainWindow;  // no chart view: screening set by hand
   std::shared_ptr<ZQChart> chart;
   std::unique_ptr<ZQChartView> view;
   QImage frame;
@@ -113,9 +106,9 @@ BENCHMARK(BM_Frame)->Arg(50)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMil
 void BM_FrameScreened(benchmark::State& state) {
   Scene& s = scene();
   s.zoom(double(state.range(0)) / 100.0);
-  s.mainWindow.screening_ = 0.9f;
+  s.mainWindow.setScreening(0.9f);
   for (auto _ : state) s.paintFrame();
-  s.mainWindow.screening_ = 0.0f;
+  s.mainWindow.setScreening(0.0f);
   reportTiles(state);
 }
 BENCHMARK(BM_FrameScreened)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

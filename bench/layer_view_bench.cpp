@@ -49,14 +49,6 @@ kh::Point lonLatOf(double x, double y) {
   return {float((kLon0 + x / k) / lt::kDegree), float((kLat0 + y / k) / lt::kDegree)};
 }
 
-class FixedMainWindow : public ZQMainWindowInterface {
- public:
-  bool isInMode(int) const override { return false; }
-  float screening() const override { return 0.0f; }
-  float magnification() const override { return magnification_; }
-  float magnification_ = 1.0f;
-};
-
 struct Scene {
   Scene() {
     defaults.registerDefaults(
@@ -139,7 +131,7 @@ struct Scene {
   }
 
   void zoom(double m) {
-    mainWindow.magnification_ = float(m);
+    mainWindow.setMagnification(float(m));
     view->setMagnification(m, {4000, 2000});
     const kh::Size seen = view->visibleRect().size;  // centred on the panels' meeting line
     view->scrollRectToVisible({{4000 - seen.width / 2, 2000 - seen.height / 2}, seen});
@@ -152,7 +144,7 @@ struct Scene {
   }
 
   kh::UserDefaults defaults;
-  FixedMainWindow mainWindow;
+  ZQDefaultMainWindow mainWindow;  // no chart view: the magnification is only kept
   std::shared_ptr<ZQChart> chart;
   std::unique_ptr<ZQChartView> view;
   std::unique_ptr<ZQLayerView> layer;

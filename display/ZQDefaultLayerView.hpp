@@ -39,6 +39,9 @@ class ZQDefaultLayerView : public ZQLayerViewInterface {
   bool planningLayerVisible() const override;
   void setGraphicSizes(float) override {}  // nothing plotted
   void setFrameSize(kh::Size) override {}  // it draws in the chart view itself
+  void dismissFoundPositionLabel() override {}  // it shows none
+  void displayAISHistory() override {}
+  void purgePermaLabels() override {}
   void setNeedsDisplay() override;
 
   bool eschewingTrackingRects() const { return eschewing_; }

@@ -7,8 +7,8 @@
 //
 // The layer view (ZQLayerView) implements it. Until it is connected,
 // ZQDefaultLayerView answers for an empty layer: it draws nothing, never has a
-// rollover, and shows the read-out's coordinates and a range circle's radius
-// in a real callout label.
+// rollover or a found-position, permanent or history label, and shows the
+// read-out's coordinates and a range circle's radius in a real callout label.
 //
 // Example:
 //   if (auto r = layerView.rolloverTrackingRect()) ... else
@@ -80,6 +80,14 @@ class ZQLayerViewInterface {
   virtual void setGraphicSizes(float magnification) = 0;
   /// The layer view's frame size, in the chart view's coordinates.
   virtual void setFrameSize(kh::Size size) = 0;
+
+  // --- What the chart selector's opening asks -----------------------------------------
+  /// Removes the found-position label (a proposed fix's label ends the fix).
+  virtual void dismissFoundPositionLabel() = 0;
+  /// Draws the sighting history of the AIS target whose history is shown.
+  virtual void displayAISHistory() = 0;
+  /// Removes every permanent label (name flags).
+  virtual void purgePermaLabels() = 0;
   /// Redraws the whole layer.
   virtual void setNeedsDisplay() = 0;
 };

@@ -6,10 +6,13 @@
 
 #include "display/ZQChartView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQMainWindowInterface.hpp"
+#include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
+#include "navigation/ZQTrack.hpp"
 #include "platform/Log.hpp"
 
 ZQLiveLayerInterface::~ZQLiveLayerInterface() = default;
@@ -43,4 +46,41 @@ void ZQDefaultLiveLayer::createFixAtLonLat(kh::Point lonLat) {
   if (fixPosition_) chartView_.layerView().redrawGraphic(fixPosition_);
   fixPosition_ = fix;
   chartView_.layerView().redrawGraphic(fix);
+}
+
+std::shared_ptr<ZQKHAISSender> ZQDefaultLiveLayer::ourBoat() const {
+  return ZQKHAISSender::ourBoat();
+}
+
+std::shared_ptr<ZQTrack> ZQDefaultLiveLayer::currentTrackFromFile() {
+  if (const auto& track = ourBoat()->track()) return track;
+  return std::make_shared<ZQTrack>();
+}
+
+void ZQDefaultLiveLayer::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                                               const std::shared_ptr<ZQPosition>& position,
+                                               bool interim) {
+  if (!vessel) {
+    kh::log("resetLegsForAISSender: nil vessel. Ignoring.");
+    return;
+  }
+  if (position || interim) return;  // only the restart at the last recorded point is kept here
+  putAtLastRecordedPosition(*vessel);
+}
+
+void ZQDefaultLiveLayer::putAtLastRecordedPosition(ZQKHAISSender& vessel) {
+  std::shared_ptr<ZQPosition> start;
+  if (const auto last = vessel.lastRecordedPosition()) {
+    start = last->copyPosition();
+    ZQChart::sharedChart()->createScreenPointsForPosition(start.get());
+    start->setWhetherOnCurrentChart();
+  }
+  vessel.setPosition(start);
+}
+
+void ZQDefaultLiveLayer::findBoat() {
+  const auto position = ourBoat()->position();
+  if (!position) return;
+  chartView_.interfaceController().setMagnification(1.0f);
+  chartView_.scrollToPosition(position.get(), 0);
 }

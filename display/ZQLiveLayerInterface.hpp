@@ -9,7 +9,10 @@
 // connected, ZQDefaultLiveLayer answers: it keeps the list of range circles
 // (each at most once), makes a fix where the chart is Command-clicked in fix
 // mode, and has no hand-bearing line to place (beep). No link runs and nothing
-// is recorded, so sleep, quit and wake have nothing to save or resume.
+// is recorded, so sleep, quit and wake have nothing to save or resume, and
+// around a chart opening it saves and loads nothing: the own boat
+// (ZQKHAISSender::ourBoat) keeps its track and is put at the track's last
+// point on the new chart, and finding the boat shows it at 100 %.
 //
 // Example:
 //   live.addRangeCircle(position->attachRangeCircle());
@@ -61,6 +64,25 @@ class ZQLiveLayerInterface : public kh::ZQSleeping {
   virtual std::vector<std::shared_ptr<ZQBearing>> fixBearings() const = 0;
   /// 0 click on the chart, 1 hand bearings, 2 projection from the preceding position.
   virtual int fixMethod() const = 0;
+
+  // --- What the chart selector's opening asks -----------------------------------------
+  /// The own boat: ZQKHAISSender::ourBoat in the program.
+  virtual std::shared_ptr<ZQKHAISSender> ourBoat() const = 0;
+  /// Writes the own boat's current track (with a backup first when asked).
+  virtual void saveCurrentTrackWithBackup(bool backup) = 0;
+  /// The current track as read from its file: a new visible track.
+  virtual std::shared_ptr<ZQTrack> currentTrackFromFile() = 0;
+  virtual void loadArchivedTracksIfNecessary() = 0;
+  /// With no position and interim NO: the vessel's current leg restarts at
+  /// its last recorded position on the open chart, which becomes its position.
+  virtual void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                                     const std::shared_ptr<ZQPosition>& position,
+                                     bool interim) = 0;
+  /// The AIS targets' and archived tracks' screen points for the open chart.
+  virtual void refreshAISGraphicsForNewChart() = 0;
+  virtual void refreshArchivedTracksGraphicsForNewChart() = 0;
+  /// When the own boat has a position: magnification 1.0 and the boat found.
+  virtual void findBoat() = 0;
 };
 
 /// The working default (see the file comment).
@@ -77,6 +99,19 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   kh::SaveReport willSleepWillQuit(bool) override { return {}; }
   void didWake() override {}
   void setInstrumentsWindowAlpha(double) override {}
+  std::shared_ptr<ZQKHAISSender> ourBoat() const override;
+  void saveCurrentTrackWithBackup(bool) override {}  // nothing recorded
+  /// The own boat's track as it stands, or a new visible one.
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
+  void loadArchivedTracksIfNecessary() override {}
+  void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                             const std::shared_ptr<ZQPosition>& position, bool interim) override;
+  void refreshAISGraphicsForNewChart() override {}
+  void refreshArchivedTracksGraphicsForNewChart() override {}
+  void findBoat() override;
+  /// The vessel's position becomes a copy of its last recorded one, placed on
+  /// the shared chart (none without a recorded one).
+  static void putAtLastRecordedPosition(ZQKHAISSender& vessel);
 
   const std::vector<std::shared_ptr<ZQRangeCircle>>& rangeCircles() const { return rangeCircles_; }
   /// The proposed fix (type 105, named "Fix"), or null.

@@ -1,9 +1,12 @@
 // ZQMainWindowInterface.hpp: what the chart display reads of the main window
 // controller: the interaction modes, the screening veil and the
-// magnification. The main window controller (ZQInterfaceController)
-// implements it; until it is connected, ZQDefaultMainWindow answers: no
-// mode, no screening, magnification 1.0, and it sizes the chart view to each
-// new chart as the main window's zoom would.
+// magnification; and what the chart selector asks of it around an opening:
+// the modes 512 and 1024, the magnification, and the layouts of the
+// small-chart and related-charts windows. The main window controller
+// (ZQInterfaceController) implements it; until it is connected,
+// ZQDefaultMainWindow answers: no mode, no screening, magnification 1.0, and
+// it sizes the chart view to each new chart as the main window's zoom would;
+// it has no chart-side windows to lay out.
 //
 // Example:
 //   if (mainWindow.isInMode(kZQModeWaypoints)) planning.createWaypointAtLonLat(lonLat);
@@ -36,6 +39,20 @@ class ZQMainWindowInterface {
   virtual float screening() const = 0;
   /// The chart's magnification, 1.0 at 100 %.
   virtual float magnification() const = 0;
+
+  // --- What the chart selector asks ------------------------------------------------
+  virtual void turnOnMode(int mask) = 0;
+  /// Clears the bits of the mask.
+  virtual void turnOffMode(int mask) = 0;
+  /// Zooms about the centre of the visible rect.
+  virtual void setMagnification(float value) = 0;
+  /// Lays out the small-chart window, open or collapsed as
+  /// "smallChartWindowOpen" says.
+  virtual void redrawSmallChartWindow() = 0;
+  /// Lays out the related-charts window as "relatedChartsWindowOpen" says.
+  virtual void redrawRelatedChartsWindow() = 0;
+  /// Flips "relatedChartsWindowOpen" and lays the window out again.
+  virtual void toggleRelatedChartsOpen() = 0;
 };
 
 /// The working default: a mode set, a screening value and a magnification
@@ -55,14 +72,16 @@ class ZQDefaultMainWindow : public ZQMainWindowInterface {
   float screening() const override { return screening_; }
   float magnification() const override { return magnification_; }
 
-  void turnOnMode(int mask) { modes_ |= mask; }
-  /// Clears the bits of the mask.
-  void turnOffMode(int mask) { modes_ &= ~mask; }
+  void turnOnMode(int mask) override { modes_ |= mask; }
+  void turnOffMode(int mask) override { modes_ &= ~mask; }
   void setScreening(float value) { screening_ = value; }
   /// Sets the magnification and, with a chart view, zooms it about the
   /// centre of its visible rect. Values that are not finite and above 0 are
   /// ignored.
-  void setMagnification(float value);
+  void setMagnification(float value) override;
+  void redrawSmallChartWindow() override {}
+  void redrawRelatedChartsWindow() override {}
+  void toggleRelatedChartsOpen() override {}
 
  private:
   ZQChartView* chartView_;

@@ -51,6 +51,14 @@ void ZQDefaultPlanningLayer::appendToCurrentPathOfType(int type, kh::Point) {
                                    " (or add a new one) in the " + kind + "s panel"});
 }
 
+void ZQDefaultPlanningLayer::readRoutesRegionsAndWaypoints() {
+  const auto& chart = ZQChart::sharedChart();
+  for (const auto& waypoint : waypoints_) {
+    chart->createScreenPointsForPosition(waypoint.get());
+    waypoint->setWhetherOnCurrentChart();
+  }
+}
+
 std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::Point lonLat) {
   const auto& chart = chartView_.chart();
   if (!chart) return nullptr;

@@ -16,6 +16,8 @@
 // alert), and bearing drags draw nothing. It writes no file at sleep or quit
 // (the passage files are the planning layer's own, and a list never read must
 // not replace one), artificial time is off and the program-wide date is now.
+// Around a chart opening, likewise, it has no files to save or read and no
+// tidal data: its waypoints stay and get their screen points on the new chart.
 //
 // Example:
 //   planning.dragPositionAtLonLat(chart.lonLatForXYHighRes(p, panel));
@@ -70,6 +72,25 @@ class ZQPlanningLayerInterface : public kh::ZQSleeping {
   virtual std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const = 0;
   /// The two-point path (204) of the bearing line being dragged, or null.
   virtual std::shared_ptr<ZQPath> draggedRoute() const = 0;
+
+  // --- What the chart selector's opening asks -----------------------------------------
+  /// Save the routes and regions, and the waypoints, of the outgoing chart
+  /// (the general files and the chart's own); failures are logged.
+  virtual void saveRoutes() = 0;
+  virtual void saveWaypoints() = 0;
+  /// Saves the reference ports and the open chart's tidal data, when loaded.
+  virtual void saveAllTidalData() = 0;
+  /// Takes the open chart's tidal-diamond buttons off the layer view.
+  virtual void removeDiamondsFromLayerView() = 0;
+  /// Reads the open chart's datum shifts and applies them to its panels.
+  virtual void readDatumShifts() = 0;
+  /// Reads the routes, regions and waypoints (general and the open chart's)
+  /// and replaces the lists.
+  virtual void readRoutesRegionsAndWaypoints() = 0;
+  /// Reads the open chart's tidal data when it has none yet and shows the
+  /// tides tab.
+  virtual void readTidalData() = 0;
+  virtual void orderOutTideWindow() = 0;
 };
 
 /// The working default (see the file comment). It reaches the chart, the
@@ -101,6 +122,15 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   void setRoutes(std::vector<std::shared_ptr<ZQPath>> routes) { routes_ = std::move(routes); }
   void setRegions(std::vector<std::shared_ptr<ZQPath>> regions) { regions_ = std::move(regions); }
   void setWaypoints(std::vector<std::shared_ptr<ZQPosition>> w) { waypoints_ = std::move(w); }
+  void saveRoutes() override {}
+  void saveWaypoints() override {}
+  void saveAllTidalData() override {}
+  void removeDiamondsFromLayerView() override {}
+  void readDatumShifts() override {}
+  /// The waypoints get their screen points and on-chart flags for the open chart.
+  void readRoutesRegionsAndWaypoints() override;
+  void readTidalData() override {}
+  void orderOutTideWindow() override {}
 
   /// The waypoints made here, in order.
   const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }

@@ -90,6 +90,9 @@ class RecordingLayerView : public ZQLayerViewInterface {
   void setFrameSize(kh::Size s) override {
     log_.push_back("setFrameSize " + pointText({s.width, s.height}));
   }
+  void dismissFoundPositionLabel() override { log_.push_back("dismissFoundPositionLabel"); }
+  void displayAISHistory() override { log_.push_back("displayAISHistory"); }
+  void purgePermaLabels() override { log_.push_back("purgePermaLabels"); }
   void setNeedsDisplay() override { log_.push_back("layerNeedsDisplay"); }
 
   std::shared_ptr<ZQTrackingRect> rollover;
@@ -131,6 +134,14 @@ class RecordingPlanningLayer : public ZQPlanningLayerInterface {
   std::vector<std::shared_ptr<ZQPath>> regionsOnChart() const override { return {}; }
   std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const override { return {}; }
   std::shared_ptr<ZQPath> draggedRoute() const override { return nullptr; }
+  void saveRoutes() override { log_.push_back("saveRoutes"); }
+  void saveWaypoints() override { log_.push_back("saveWaypoints"); }
+  void saveAllTidalData() override { log_.push_back("saveAllTidalData"); }
+  void removeDiamondsFromLayerView() override { log_.push_back("removeDiamonds"); }
+  void readDatumShifts() override { log_.push_back("readDatumShifts"); }
+  void readRoutesRegionsAndWaypoints() override { log_.push_back("readRoutesRegionsAndWaypoints"); }
+  void readTidalData() override { log_.push_back("readTidalData"); }
+  void orderOutTideWindow() override { log_.push_back("orderOutTideWindow"); }
 
  private:
   Log& log_;
@@ -168,6 +179,32 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
   std::shared_ptr<ZQPosition> fixPosition() const override { return nullptr; }
   std::vector<std::shared_ptr<ZQBearing>> fixBearings() const override { return {}; }
   int fixMethod() const override { return 0; }
+  /// An own boat of its own (not the process's), as tests set it.
+  std::shared_ptr<ZQKHAISSender> ourBoat() const override { return boat; }
+  void saveCurrentTrackWithBackup(bool backup) override {
+    log_.push_back(backup ? "saveCurrentTrack backup" : "saveCurrentTrack");
+  }
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override {
+    log_.push_back("currentTrackFromFile");
+    return trackFromFile ? trackFromFile : std::make_shared<ZQTrack>();
+  }
+  void loadArchivedTracksIfNecessary() override { log_.push_back("loadArchivedTracks"); }
+  /// Puts the vessel at its last recorded point, with screen points for the
+  /// shared chart, as the live layer does.
+  void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                             const std::shared_ptr<ZQPosition>& position, bool interim) override {
+    log_.push_back(std::string("resetLegs") + (position ? " at position" : "") +
+                   (interim ? " interim" : ""));
+    if (vessel && !position && !interim) ZQDefaultLiveLayer::putAtLastRecordedPosition(*vessel);
+  }
+  void refreshAISGraphicsForNewChart() override { log_.push_back("refreshAISGraphics"); }
+  void refreshArchivedTracksGraphicsForNewChart() override {
+    log_.push_back("refreshArchivedTracksGraphics");
+  }
+  void findBoat() override { log_.push_back("findBoat"); }
+
+  std::shared_ptr<ZQKHAISSender> boat = anOwnBoat();
+  std::shared_ptr<ZQTrack> trackFromFile;
 
  private:
   Log& log_;
@@ -175,11 +212,37 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
 
 class FakeMainWindow : public ZQMainWindowInterface {
  public:
+  /// Records the selector's calls when given a log.
+  explicit FakeMainWindow(Log* log = nullptr) : log_(log) {}
   bool isInMode(int mask) const override { return (modes & mask) != 0; }
   float screening() const override { return screeningLevel; }
-  float magnification() const override { return 1.0f; }
+  float magnification() const override { return magnificationValue; }
+  void turnOnMode(int mask) override {
+    modes |= mask;
+    record("turnOnMode " + std::to_string(mask));
+  }
+  void turnOffMode(int mask) override {
+    modes &= ~mask;
+    record("turnOffMode " + std::to_string(mask));
+  }
+  void setMagnification(float value) override {
+    magnificationValue = value;
+    char text[48];
+    std::snprintf(text, sizeof text, "setMagnification %.2f", double(value));
+    record(text);
+  }
+  void redrawSmallChartWindow() override { record("redrawSmallChartWindow"); }
+  void redrawRelatedChartsWindow() override { record("redrawRelatedChartsWindow"); }
+  void toggleRelatedChartsOpen() override { record("toggleRelatedChartsOpen"); }
   int modes = 0;
   float screeningLevel = 0.0f;
+  float magnificationValue = 1.0f;
+
+ private:
+  void record(std::string entry) {
+    if (log_) log_->push_back(std::move(entry));
+  }
+  Log* log_;
 };
 
 // --- A generated chart ------------------------------------------------------------------
