@@ -601,6 +601,72 @@ ChartBinaryFixture largeChart(int xTilesHR, int yTilesHR, std::uint32_t seed) {
   return f;
 }
 
+ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTilesHR, double lon0,
+                               double lat0, double pixelsPerSecond, bool insetPlan,
+                               std::uint32_t seed) {
+  constexpr int kLowResStep = 4;  // HR pixels per LR pixel
+  ChartBinaryFixture f;
+  f.chartNumber = number;
+  f.colours = 6;  // the chart-like picture's
+  f.xTilesHR = xTilesHR;
+  f.yTilesHR = yTilesHR;
+  f.xTilesLR = std::max(1, (xTilesHR + kLowResStep - 1) / kLowResStep);
+  f.yTilesLR = std::max(1, (yTilesHR + kLowResStep - 1) / kLowResStep);
+  f.hiLoScaleFactor = kLowResStep;
+  const double width = xTilesHR * 128.0, height = yTilesHR * 128.0;  // HR pixels
+  LinearPanel main;
+  main.title = "Main Chart";
+  main.shiftN = "0.0000";
+  main.shiftE = "0.0000";
+  main.lon0 = lon0;
+  main.lat0 = lat0;
+  main.sx = main.sy = pixelsPerSecond;
+  // A pixel is 0.1 mm of paper (a 254 dpi scan); a second of latitude 30.87 m.
+  main.scale = int(std::lround(30.87 / pixelsPerSecond / 0.0001));
+  const double lonE = lon0 + width / pixelsPerSecond, latS = lat0 - height / pixelsPerSecond;
+  main.vertices = {{lon0, lat0}, {lonE, lat0}, {lonE, latS}, {lon0, latS}};
+  f.panels = {main};
+  f.panelFiles = {panelFile({main})};
+  f.noteFiles = {noteFile({})};
+  if (insetPlan) {
+    LinearPanel plan = main;
+    plan.title = "Plan";
+    plan.scale = main.scale / 4;
+    plan.sx = plan.sy = pixelsPerSecond * 4;
+    plan.x0 = std::floor(width * 0.62);
+    plan.y0 = std::floor(height * 0.06);
+    const double planWidth = std::floor(width * 0.32), planHeight = std::floor(height * 0.34);
+    // The plan shows the middle of the chart, enlarged.
+    plan.lon0 = lon0 + (width / 2 - planWidth / 8) / pixelsPerSecond;
+    plan.lat0 = lat0 - (height / 2 - planHeight / 8) / pixelsPerSecond;
+    const double planE = plan.lon0 + planWidth / plan.sx, planS = plan.lat0 - planHeight / plan.sy;
+    plan.vertices = {{plan.lon0, plan.lat0}, {planE, plan.lat0}, {planE, planS}, {plan.lon0, planS}};
+    f.nInsetPlans = 1;
+    f.panels.push_back(plan);
+    f.panelFiles.push_back(panelFile({plan}));
+    f.noteFiles.push_back(noteFile({}));
+  }
+  for (int y = 0; y < yTilesHR; ++y)
+    for (int x = 0; x < xTilesHR; ++x) f.hrTiles.push_back(chartLikeTile(x, y, seed));
+  // Every fourth HR pixel (rows from the top); beyond the HR picture, deep water.
+  for (int ty = 0; ty < f.yTilesLR; ++ty) {
+    for (int tx = 0; tx < f.xTilesLR; ++tx) {
+      TileIndexes tile(128 * 128, 0);
+      for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+          const int X = (tx * 128 + x) * kLowResStep, Y = (ty * 128 + y) * kLowResStep;
+          if (X >= width || Y >= height) continue;
+          const TileIndexes& hr = f.hrTiles[std::size_t((Y / 128) * xTilesHR + X / 128)];
+          tile[std::size_t(y * 128 + x)] = hr[std::size_t((Y % 128) * 128 + X % 128)];
+        }
+      }
+      f.lrTiles.push_back(std::move(tile));
+    }
+  }
+  fillRasters(f);
+  return f;
+}
+
 const char* brokenName(Broken broken) {
   switch (broken) {
     case Broken::tileOffsetOutside:

@@ -178,6 +178,17 @@ ChartBinaryFixture smallTwoPanelChart(std::uint32_t seed = 7, bool chartLikeTile
 /// in each direction), one linear panel.
 ChartBinaryFixture largeChart(int xTilesHR = 80, int yTilesHR = 60, std::uint32_t seed = 1);
 
+/// A chart for looking at (the sample chart database and the opening
+/// benchmark): one chart-like picture over xTilesHR x yTilesHR HR tiles, with
+/// one main panel covering the whole chart from (lon0, lat0) at its top-left
+/// corner (seconds of arc) at pixelsPerSecond in both directions, and with
+/// insetPlan a plan of four times the scale in the chart's top-right part
+/// (panel file 01, nInsetPlans 1). The LR tiles are the HR picture taken at
+/// every fourth pixel (hiLoScaleFactor 4), so the overview shows the chart.
+ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTilesHR, double lon0,
+                               double lat0, double pixelsPerSecond, bool insetPlan,
+                               std::uint32_t seed);
+
 /// One damage each.
 enum class Broken {
   tileOffsetOutside,     // an HR index offset past the raster's end

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +92,29 @@ Bytes fileContent(const std::string& chartNumber, const std::string& extension) 
   return bytes;
 }
 
+// The CRC-32 a chart file carries in its last four bytes, LSB first.
+std::uint32_t storedCRC(const Bytes& file) {
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < 4 && i < file.size(); ++i)
+    crc |= std::uint32_t(file[file.size() - 4 + i]) << (8 * i);
+  return crc;
+}
+
+// A position in seconds of arc as a catalogue vertex.
+CatalogueVertex catalogueVertex(double lon, double lat) {
+  auto split = [](double seconds, int& degrees, int& thousandths) {
+    const long total = std::lround(std::fabs(seconds) / 60.0 * 1000.0);  // thousandths of a minute
+    degrees = int(total / 60000);
+    thousandths = int(total % 60000);
+  };
+  CatalogueVertex v;
+  v.south = lat < 0;
+  v.west = lon < 0;
+  split(lat, v.latDegrees, v.latThousandths);
+  split(lon, v.lonDegrees, v.lonThousandths);
+  return v;
+}
+
 std::uint32_t crcOf(const Bytes& bytes) {
   return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
@@ -172,10 +196,13 @@ Bytes chartStubsFile(const std::vector<DatabaseChartFixture>& charts) {
       record->latestCorrectionIssueDate = c.currentLatestCorrectionDate;
       record->fileIssueDate = c.hdr.fileIssueDate;
       record->title = c.hdr.title;
-      record->checksumRaster =
-          hex8(chartFileChecksum(c.hdr.chartNumber, "CHR") ^ (c.rasterDiffers ? 0x100u : 0u));
-      record->checksumIndex =
-          hex8(chartFileChecksum(c.hdr.chartNumber, "CHI") ^ (c.indexDiffers ? 0x100u : 0u));
+      const auto checksum = [&](const char* extension, const Bytes* file) {
+        return file ? storedCRC(*file) : chartFileChecksum(c.hdr.chartNumber, extension);
+      };
+      record->checksumRaster = hex8(checksum("CHR", c.binary ? &c.binary->CHR : nullptr) ^
+                                    (c.rasterDiffers ? 0x100u : 0u));
+      record->checksumIndex = hex8(checksum("CHI", c.binary ? &c.binary->CHI : nullptr) ^
+                                   (c.indexDiffers ? 0x100u : 0u));
       stub->current = record;
     }
     objects.push_back(stub);
@@ -281,6 +308,10 @@ WrittenChartDatabase writeChartDatabase(const ChartDatabaseFixture& fixture, con
       const std::string& number = c.hdr.chartNumber;
       const fs::path chartFolder = folder / country / groupFolder(number) / number;
       writeFileMakingFolders(chartFolder / (number + ".HDR"), writeHDR(c.hdr));
+      if (c.binary) {
+        c.binary->writeTo(chartFolder);
+        continue;
+      }
       if (c.rasterOnDisk)
         writeFileMakingFolders(chartFolder / (number + ".CHR"),
                                chartFileBytes(number, "CHR", c.rasterDamaged));
@@ -359,6 +390,47 @@ ChartDatabaseFixture everyStatusDatabase() {
   c.back().diskRecord.reset();
 
   f.serviceStatus = {{2, {true, true}}, {3, {true, false}}, {4, {true, true}}};
+  return f;
+}
+
+DatabaseChartFixture openableChart(const std::string& country, int serviceID,
+                                   ChartBinaryFixture binary, const std::string& title) {
+  DatabaseChartFixture c = chart(binary.chartNumber, country, serviceID, binary.chartNumber,
+                                 serviceID == 6 ? 2279 : 2274);
+  c.hdr.title = title;
+  c.hdr.nInsetPlans = binary.nInsetPlans;
+  c.hdr.a = 1;
+  c.hdr.b = int(std::lround(binary.hiLoScaleFactor));
+  c.hdr.xTilesHR = binary.xTilesHR;
+  c.hdr.yTilesHR = binary.yTilesHR;
+  c.hdr.xTilesLR = binary.xTilesLR;
+  c.hdr.yTilesLR = binary.yTilesLR;
+  c.hdr.producer1 = c.hdr.producer2 = country;
+  ChartRecordFixture& record = *c.diskRecord;
+  record.title = title;
+  record.nInsetPlans = binary.nInsetPlans;
+  record.planPointers.clear();
+  record.scale = binary.panels.front().scale;
+  record.vertices.clear();
+  for (const auto& [lon, lat] : binary.panels.front().vertices)
+    record.vertices.push_back(catalogueVertex(lon, lat));
+  c.binary = std::make_shared<const ChartBinaryFixture>(std::move(binary));
+  return c;
+}
+
+ChartDatabaseFixture sampleChartDatabase() {
+  ChartDatabaseFixture f;
+  f.publishers = {standardPublishers()[0], standardPublishers()[1]};
+  // Off the south coast of England at about 1:310,000 and 1:620,000 (a
+  // second of arc per pixel, and half of one), and off New South Wales.
+  f.charts.push_back(openableChart("GB", 2, sampleChart("2045", 30, 18, -9000, 182400, 1.0, true, 3),
+                                   "Keel Sound and Approaches"));
+  f.charts.push_back(openableChart("GB", 2, sampleChart("2050", 12, 10, -12600, 183600, 0.5, false, 5),
+                                   "Western Approaches to Haven Bay"));
+  f.charts.push_back(openableChart("AU", 4,
+                                   sampleChart("AUS200", 16, 12, 543600, -121200, 1.0, true, 11),
+                                   "Port Merrow to Cape Lorn"));
+  f.serviceStatus = {{2, {true, true}}, {4, {true, true}}};
   return f;
 }
 

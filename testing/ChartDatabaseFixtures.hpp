@@ -21,12 +21,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Value.hpp"
+#include "testing/ChartBinaryFixtures.hpp"
 #include "testing/ChartTextFixtures.hpp"
 
 namespace kh::fixtures {
@@ -50,6 +52,9 @@ struct DatabaseChartFixture {
   bool rasterDiffers = false, indexDiffers = false;
   /// The title stored in the stub (empty: the header's).
   std::string stubTitle;
+  /// A whole chart whose files the folder holds in place of the stand-in
+  /// raster and index (the header, stub and record agree with it).
+  std::shared_ptr<const ChartBinaryFixture> binary;
   int expectedStatus = 0;
   /// verificationStatus after statusWithVerification(true) on a fresh entry
   /// (0: not checked); 500 leaves the status as it is, a failure replaces it.
@@ -93,6 +98,16 @@ ChartDatabaseFixture everyStatusDatabase();
 /// `count` up-to-date charts spread over ARCS Skipper, Seafarer RNC Chart and
 /// NZMariner, with their catalogues.
 ChartDatabaseFixture largeChartDatabase(int count);
+
+/// An up-to-date chart (2274; 2279 for NZ) whose folder holds the binary
+/// chart's files, with its header, stub and disk catalogue record made to
+/// agree with them (tiles, plans, scale factor, checksums, outline, scale).
+DatabaseChartFixture openableChart(const std::string& country, int serviceID,
+                                   ChartBinaryFixture binary, const std::string& title);
+/// A small database to open and look at: GB ARCS Skipper with a large chart
+/// with an inset plan ("2045") and a smaller one ("2050"), and AU Seafarer
+/// RNC Chart with one chart ("AUS200"); chart-like tiles, every chart openable.
+ChartDatabaseFixture sampleChartDatabase();
 
 /// The stub file of the charts (a keyed archive whose root is the array of
 /// entries), as the program writes it.
