@@ -20,6 +20,7 @@
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPaletteTypeProvider.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
+#include "display/ZQTileImages.hpp"
 #include "display/ZQTrackingRect.hpp"
 #include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
@@ -141,12 +142,7 @@ void ZQChartView::updateTileImages() {
   tileImages_.reserve(arcsTiles_.size());
   tileColumns_ = tileRows_ = 0;
   for (const auto& tile : arcsTiles_) {
-    const auto* image = tile ? tile->image().get() : nullptr;
-    // The decoded pixels are 0xFFRRGGBB words: Format_RGB32 wraps them as they are.
-    tileImages_.push_back(image ? QImage(image->bytes(), ZQARCSTileImage::width(),
-                                         ZQARCSTileImage::height(), ZQARCSTileImage::bytesPerLine(),
-                                         QImage::Format_RGB32)
-                                : QImage());
+    tileImages_.push_back(ZQWrappedTileImage(tile.get()));
     if (tile && tile->xCoord() >= 0 && tile->yCoord() >= 0) {
       tileColumns_ = std::max(tileColumns_, tile->xCoord() + 1);
       tileRows_ = std::max(tileRows_, tile->yCoord() + 1);

@@ -28,6 +28,10 @@ class ZQLayerLabels {
   /// Shows the found-position label at the position, which belongs to parent.
   virtual void displayLabelForFoundPosition(const std::shared_ptr<ZQPosition>& /*position*/,
                                             const std::shared_ptr<kh::Object>& /*parent*/) {}
+  /// Removes the found-position label (its diamond unmarked, a fix's ending the fix).
+  virtual void dismissFoundPositionLabel() {}
+  /// Labels the historical copies of the AIS target whose history is shown.
+  virtual void displayAISHistory() {}
   /// Shows the rollover's label again (its object moved).
   virtual void displayRolloverLabel() {}
   /// The position under the pointer and its owner (a path, the waypoint

@@ -120,6 +120,11 @@ void ZQLayerView::redrawAISHistory() {
   redraw_.redrawAISHistory();
 }
 
+void ZQLayerView::displayAISHistory() {
+  redrawAISHistory();
+  redraw_.labels().displayAISHistory();
+}
+
 kh::Point ZQLayerView::scrollToCentreAISSender(ZQKHAISSender& vessel) {
   const int behaviour = chartView_.chartMouseAction() != kZQMouseActionNone
                             ? 0

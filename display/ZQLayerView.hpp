@@ -145,6 +145,11 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   /// A vessel wrapper (anything else is ignored); the own boat is followed.
   void redrawAISSender(const std::shared_ptr<kh::Object>& vessel, bool lastSegmentOnly) override;
   void redrawAISHistory();
+  /// The chart selector's calls at an opening: the labels' (the history is
+  /// also redrawn).
+  void dismissFoundPositionLabel() override { redraw_.labels().dismissFoundPositionLabel(); }
+  void displayAISHistory() override;
+  void purgePermaLabels() override { redraw_.labels().purgePermaLabels(); }
   /// Brings the vessel into view while "scrollChartWithPosition" is on and no
   /// mouse action runs, making the panel under it active; returns its point
   /// on the largest-scale panel holding it.
