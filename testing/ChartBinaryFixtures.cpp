@@ -157,7 +157,7 @@ Bytes panelFile(const std::vector<LinearPanel>& subPanels) {
     h += fixedWidth("6378137.000", 13);
     h += fixedWidth("0.0066943800", 12);
     h += formatted("%8d", p.scale);
-    for (int k = 0; k < 4; ++k) h += fixedWidth(formatted("%+.6f", 50.0 + k), 12);
+    for (double parameter : p.projectionParameters) h += fixedWidth(formatted("%+.6f", parameter), 12);
     h += fixedWidth(p.horizontalDatum, 3);
     h += "A";   // sub-area
     h += "M";   // depth units
@@ -604,7 +604,7 @@ ChartBinaryFixture largeChart(int xTilesHR, int yTilesHR, std::uint32_t seed) {
 ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTilesHR, double lon0,
                                double lat0, double pixelsPerSecond, bool insetPlan,
                                std::uint32_t seed) {
-  constexpr int kLowResStep = 4;  // HR pixels per LR pixel
+  constexpr int kLowResStep = 16;  // HR pixels per LR pixel
   ChartBinaryFixture f;
   f.chartNumber = number;
   f.colours = 6;  // the chart-like picture's
@@ -620,6 +620,7 @@ ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTil
   main.shiftE = "0.0000";
   main.lon0 = lon0;
   main.lat0 = lat0;
+  main.projectionParameters = {lat0 / 3600, lon0 / 3600, 0, 0};  // not rotated
   main.sx = main.sy = pixelsPerSecond;
   // A pixel is 0.1 mm of paper (a 254 dpi scan); a second of latitude 30.87 m.
   main.scale = int(std::lround(30.87 / pixelsPerSecond / 0.0001));
@@ -648,16 +649,25 @@ ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTil
   }
   for (int y = 0; y < yTilesHR; ++y)
     for (int x = 0; x < xTilesHR; ++x) f.hrTiles.push_back(chartLikeTile(x, y, seed));
-  // Every fourth HR pixel (rows from the top); beyond the HR picture, deep water.
+  // Each LR pixel the colour most of its HR block has (rows from the top);
+  // beyond the HR picture, deep water.
   for (int ty = 0; ty < f.yTilesLR; ++ty) {
     for (int tx = 0; tx < f.xTilesLR; ++tx) {
       TileIndexes tile(128 * 128, 0);
       for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-          const int X = (tx * 128 + x) * kLowResStep, Y = (ty * 128 + y) * kLowResStep;
-          if (X >= width || Y >= height) continue;
-          const TileIndexes& hr = f.hrTiles[std::size_t((Y / 128) * xTilesHR + X / 128)];
-          tile[std::size_t(y * 128 + x)] = hr[std::size_t((Y % 128) * 128 + X % 128)];
+          std::array<int, 16> counts{};
+          for (int dy = 0; dy < kLowResStep; ++dy) {
+            for (int dx = 0; dx < kLowResStep; ++dx) {
+              const int X = (tx * 128 + x) * kLowResStep + dx;
+              const int Y = (ty * 128 + y) * kLowResStep + dy;
+              if (X >= width || Y >= height) continue;
+              const TileIndexes& hr = f.hrTiles[std::size_t((Y / 128) * xTilesHR + X / 128)];
+              ++counts[hr[std::size_t((Y % 128) * 128 + X % 128)] & 15];
+            }
+          }
+          const auto most = std::max_element(counts.begin(), counts.end());
+          if (*most > 0) tile[std::size_t(y * 128 + x)] = std::uint8_t(most - counts.begin());
         }
       }
       f.lrTiles.push_back(std::move(tile));

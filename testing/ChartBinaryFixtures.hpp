@@ -55,6 +55,9 @@ struct LinearPanel {
   double x0 = 0.0, y0 = 0.0;               // HR pixels, y downwards
   double sx = 0.1, sy = 0.1;               // HR pixels per second of arc
   bool wgs84 = true;                       // false: set 2 begins with "9"
+  /// The four projection parameters; the fourth is the panel's rotation in
+  /// degrees (clockwise positive).
+  std::array<double, 4> projectionParameters{50.0, 51.0, 52.0, 53.0};
   /// Outline as (lon, lat) seconds; written as 17-byte vertices.
   std::vector<std::array<double, 2>> vertices;
   /// Coefficient sets to write instead of the linear ones (texts as stored).
@@ -183,8 +186,9 @@ ChartBinaryFixture largeChart(int xTilesHR = 80, int yTilesHR = 60, std::uint32_
 /// one main panel covering the whole chart from (lon0, lat0) at its top-left
 /// corner (seconds of arc) at pixelsPerSecond in both directions, and with
 /// insetPlan a plan of four times the scale in the chart's top-right part
-/// (panel file 01, nInsetPlans 1). The LR tiles are the HR picture taken at
-/// every fourth pixel (hiLoScaleFactor 4), so the overview shows the chart.
+/// (panel file 01, nInsetPlans 1). The LR tiles are the HR picture at a
+/// sixteenth (hiLoScaleFactor 16), each pixel its block's commonest colour,
+/// so the overview shows the chart.
 ChartBinaryFixture sampleChart(const std::string& number, int xTilesHR, int yTilesHR, double lon0,
                                double lat0, double pixelsPerSecond, bool insetPlan,
                                std::uint32_t seed);

@@ -30,6 +30,9 @@ class StubRecord final : public Object, public Codable {
  public:
   std::string country, chartNumber, latestNM, latestCorrectionIssueDate, checksumRaster,
       checksumIndex, fileIssueDate, title;
+  // The coverage a lookup by position finds the chart by (seconds of arc).
+  std::vector<Point> vertices;
+  int scale = 0;
   std::string archiveClassName() const override { return "ZQARCSCatalogueEntry"; }
   void encodeWithCoder(KeyedArchiver& coder) const override {
     coder.encodeInt32(0, "status");
@@ -42,6 +45,15 @@ class StubRecord final : public Object, public Codable {
     coder.encodeString(latestNM, "latestNM");
     coder.encodeValue(Value(checksumRaster), "checksumUpdatedRaster");
     coder.encodeValue(Value(checksumIndex), "checksumUpdatedIndex");
+    if (vertices.empty()) return;
+    Array lats, lons;
+    for (const Point& p : vertices) {
+      lats.emplace_back(double(p.y));
+      lons.emplace_back(double(p.x));
+    }
+    coder.encodeValue(Value(std::move(lats)), "verticesLatCoverage");
+    coder.encodeValue(Value(std::move(lons)), "verticesLonCoverage");
+    coder.encodeInt32(scale, "scale");
   }
 };
 
@@ -203,6 +215,10 @@ Bytes chartStubsFile(const std::vector<DatabaseChartFixture>& charts) {
                                     (c.rasterDiffers ? 0x100u : 0u));
       record->checksumIndex = hex8(checksum("CHI", c.binary ? &c.binary->CHI : nullptr) ^
                                    (c.indexDiffers ? 0x100u : 0u));
+      if (c.binary && c.diskRecord) {
+        for (const CatalogueVertex& v : c.diskRecord->vertices) record->vertices.push_back(v.seconds());
+        record->scale = c.diskRecord->scale;
+      }
       stub->current = record;
     }
     objects.push_back(stub);
