@@ -16,8 +16,7 @@ QString qt(const std::string& text) {
 }
 }  // namespace
 
-ZQHCRFAgreementWindow::ZQHCRFAgreementWindow(QWidget* parent)
-    : dialog_ptr_(std::make_unique<QDialog>(parent)) {
+ZQHCRFAgreementWindow::ZQHCRFAgreementWindow(QWidget* parent) : dialog_ptr_(new QDialog(parent)) {
   QDialog& dialog = *dialog_ptr_;
   dialog.setObjectName("LicenceAgreement");
   dialog.setModal(true);
@@ -42,7 +41,9 @@ ZQHCRFAgreementWindow::ZQHCRFAgreementWindow(QWidget* parent)
   layout->addLayout(buttons);
 }
 
-ZQHCRFAgreementWindow::~ZQHCRFAgreementWindow() = default;
+ZQHCRFAgreementWindow::~ZQHCRFAgreementWindow() {
+  delete dialog_ptr_.data();
+}
 
 void ZQHCRFAgreementWindow::setTitle(const std::string& title) {
   dialog_ptr_->setWindowTitle(qt(title));

@@ -8,12 +8,14 @@
 //       [] { return std::make_unique<ZQHCRFAgreementWindow>(); });
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
 #include "charts/model/AgreementWindow.hpp"
 
-class QDialog;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -36,7 +38,8 @@ class ZQHCRFAgreementWindow final : public kh::AgreementWindow {
   QPushButton& declineButton_() { return *decline_; }
 
  private:
-  std::unique_ptr<QDialog> dialog_ptr_;
+  // A QPointer: the dialog's parent window may delete it first (at quit).
+  QPointer<QDialog> dialog_ptr_;
   QPlainTextEdit* textView_ptr_ = nullptr;  // `textView`, owned by the dialog
   QPushButton* accept_ = nullptr;
   QPushButton* decline_ = nullptr;

@@ -13,8 +13,7 @@ QString qt(const std::string& text) {
 }  // namespace
 
 ZQWaitPanelWindow::ZQWaitPanelWindow(QWidget* parent)
-    : panel_ptr_(std::make_unique<QDialog>(
-          parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)) {
+    : panel_ptr_(new QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)) {
   QDialog& panel = *panel_ptr_;
   panel.setObjectName("WaitPanel");
   panel.setWindowModality(Qt::ApplicationModal);
@@ -30,7 +29,9 @@ ZQWaitPanelWindow::ZQWaitPanelWindow(QWidget* parent)
   layout->addWidget(progressIndicator_ptr_);
 }
 
-ZQWaitPanelWindow::~ZQWaitPanelWindow() = default;
+ZQWaitPanelWindow::~ZQWaitPanelWindow() {
+  delete panel_ptr_.data();
+}
 
 void ZQWaitPanelWindow::setTitle(const std::string& title) {
   panel_ptr_->setWindowTitle(qt(title));

@@ -6,12 +6,14 @@
 //   ZQWaitPanelC::setWindowFactory_([] { return std::make_unique<ZQWaitPanelWindow>(); });
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
 #include "charts/model/WaitPanelWindow.hpp"
 
-class QDialog;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -34,7 +36,8 @@ class ZQWaitPanelWindow final : public kh::WaitPanelWindow {
   QLabel& titleLabel_() { return *title_; }
 
  private:
-  std::unique_ptr<QDialog> panel_ptr_;
+  // A QPointer: the dialog's parent window may delete it first (at quit).
+  QPointer<QDialog> panel_ptr_;
   QProgressBar* progressIndicator_ptr_ = nullptr;  // `progressIndicator`, owned by the panel
   QLabel* title_ = nullptr;
 };
