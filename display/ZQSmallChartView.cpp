@@ -99,7 +99,9 @@ kh::Size ZQSmallChartView::boundsSize() const {
 }
 
 kh::Size ZQSmallChartView::windowContentSize() const {
-  if (!chart_) return {};
+  constexpr kh::Size kEmpty{200, 150};  // before the first chart
+  if (!chart_ || chart_->chartRectHR().size.width <= 0)
+    return {kEmpty.width * magnification_, kEmpty.height * magnification_};
   const kh::Size hr = chart_->chartRectHR().size;
   const double scale = magnification_ / hiLoScale();
   return {float(hr.width * scale), float(hr.height * scale)};

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -41,12 +42,16 @@
 #include "platform/NotificationCenter.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/qt/QtTrackingRects.hpp"
+#include "shell/SmallChartViewHooks.hpp"
+
+#include "display/ZQChartView.hpp"
 
 class ZQARCSTile;
 class ZQChart;
-class ZQChartView;
 
-class ZQSmallChartView : public QWidget, private kh::QtTrackingRects::Owner {
+class ZQSmallChartView : public QWidget,
+                         public kh::SmallChartViewHooks,
+                         private kh::QtTrackingRects::Owner {
   Q_OBJECT
 
  public:
@@ -69,19 +74,20 @@ class ZQSmallChartView : public QWidget, private kh::QtTrackingRects::Owner {
   void setArcsTiles(std::vector<std::shared_ptr<ZQARCSTile>> tiles);
 
   // --- Magnification and sizes --------------------------------------------------------
-  float magnification() const { return magnification_; }
+  float magnification() const override { return magnification_; }
   /// Stores the value and rescales the overview from the old one; a value
   /// that is not finite and above 0 is ignored with a log line.
-  void setMagnification(float magnification);
+  void setMagnification(float magnification) override;
   void zoomToNewMagnificationFrom(float previous);
   /// Line widths that keep their size on screen: the panel border
   /// "widthOfPanelBorders" / m, the box 4 / m.
   void setGraphicSizes(float magnification);
-  void setNeedsDisplay() { update(); }
+  void setNeedsDisplay() override { update(); }
 
   /// The overview's bounds size (wL, hL); zero without a chart.
   kh::Size boundsSize() const;
-  /// The window's content size (wH m / k, hH m / k); zero without a chart.
+  /// The window's content size (wH m / k, hH m / k); without a chart, an
+  /// empty overview of 200 x 150 m.
   kh::Size windowContentSize() const;
   /// d = m (hL - hH / k): how far the overview reaches below its window.
   float topAlignmentOffset() const { return topOffset_; }
@@ -135,7 +141,7 @@ class ZQSmallChartView : public QWidget, private kh::QtTrackingRects::Owner {
 
   kh::UserDefaults& defaults_;
   kh::NotificationCenter& center_;
-  ZQChartView* chartView_ = nullptr;
+  QPointer<ZQChartView> chartView_;  // the window may delete it first
   std::shared_ptr<ZQChart> chart_;
   std::vector<std::shared_ptr<ZQARCSTile>> arcsTiles_;
   std::vector<QImage> tileImages_;
