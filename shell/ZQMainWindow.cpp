@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "display/ZQChartView.hpp"
+#include "display/ZQSmallChartView.hpp"
 #include "platform/Observable.hpp"
 #include "platform/Resources.hpp"
 #include "platform/qt/QtQuitAction.hpp"
@@ -21,21 +22,6 @@
 namespace {
 
 constexpr int kValidationMs = 500;  // how often the toolbar asks its targets
-
-// The overview until the small chart view is built: the chart's outline in
-// pale blue at the window's size.
-class ZQBlankOverview final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(214, 226, 236));
-    painter.setPen(QColor(120, 140, 160));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-};
 
 // The related charts' matrix: the toggle's row (filter and warning buttons
 // join it with the related charts themselves).
@@ -50,14 +36,13 @@ class ZQRelatedChartsMatrix final : public QWidget {
   }
 };
 
-constexpr kh::Size kOverviewBaseSize{200, 150};  // at the overview's magnification 1
 constexpr kh::Size kRelatedChartsMatrixSize{240, 90};
 
 }  // namespace
 
 ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller, ZQChartView& chartView,
                            kh::ChartSelectorHooks& chartSelector,
-                           kh::DefaultSmallChartViewHooks& smallChartView,
+                           ZQSmallChartView& smallChartView,
                            std::function<void()> quit)
     : controller_(controller),
       chartView_(&chartView),
@@ -80,15 +65,9 @@ ZQMainWindow::ZQMainWindow(ZQInterfaceController& controller, ZQChartView& chart
   warning_ = new ZQWarningPanel(chartArea_ptr_);
   kh::addObserver(controller_, "warningText", this,
                   [this](const kh::Change&) { warning_->setText(controller_.warningText()); });
-  auto* overview = new ZQBlankOverview;
   smallChart_ = new ZQChartSidePanel(
-      chartArea_ptr_, overview,
-      [this] {
-        const float m = smallChartView_.magnification();
-        return kh::Size{kOverviewBaseSize.width * m, kOverviewBaseSize.height * m};
-      },
+      chartArea_ptr_, &smallChartView_, [this] { return smallChartView_.windowContentSize(); },
       [this] { controller_.toggleSmallChartOpen(); });
-  smallChartView_.setRedraw([overview] { overview->update(); });
   relatedCharts_ = new ZQChartSidePanel(
       chartArea_ptr_, new ZQRelatedChartsMatrix, [] { return kRelatedChartsMatrixSize; },
       [this] { controller_.toggleRelatedChartsOpen(); });

@@ -27,12 +27,12 @@ class ZQChartSidePanel;
 class ZQNavigationPanelWindow;
 class ZQChartView;
 class ZQChartViewPort;
+class ZQSmallChartView;
 class ZQWarningPanel;
 class ZQZoomBoxView;
 
 namespace kh {
 class ChartSelectorHooks;
-class DefaultSmallChartViewHooks;
 }  // namespace kh
 
 class ZQMainWindow final : public QMainWindow {
@@ -42,7 +42,7 @@ class ZQMainWindow final : public QMainWindow {
   /// The chart view goes into the chart area (the window takes it over).
   ZQMainWindow(ZQInterfaceController& controller, ZQChartView& chartView,
                kh::ChartSelectorHooks& chartSelector,
-               kh::DefaultSmallChartViewHooks& smallChartView, std::function<void()> quit);
+               ZQSmallChartView& smallChartView, std::function<void()> quit);
   ~ZQMainWindow() override;
 
   /// What the controller drives.
@@ -83,7 +83,7 @@ class ZQMainWindow final : public QMainWindow {
   ZQInterfaceController& controller_;
   ZQChartView* chartView_;
   kh::ChartSelectorHooks& chartSelector_;
-  kh::DefaultSmallChartViewHooks& smallChartView_;
+  ZQSmallChartView& smallChartView_;
   std::function<void()> quit_;
   QWidget* chartArea_ptr_ = nullptr;
   std::unique_ptr<ZQChartViewPort> viewPort_;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "display/ZQChartView.hpp"
+#include "display/ZQSmallChartView.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "navigation/ZQAlarmTriggering.hpp"
@@ -46,7 +47,7 @@ struct WindowHarness {
   kh::ScriptedAlertPresenter alerts;
   ZQChartView* chartView = nullptr;  // owned by the window
   kh::DefaultPreferencesHooks preferences;
-  kh::DefaultSmallChartViewHooks smallChartView;
+  ZQSmallChartView* smallChartView = nullptr;  // owned by the window
   kh::DefaultChartSelectorHooks chartSelector{defaults, alerts, {}};
   int quits = 0;
   std::unique_ptr<ZQInterfaceController> controller;
@@ -65,10 +66,12 @@ struct WindowHarness {
     c.liveLayer = &chartView->liveLayerController();
     c.preferences = &preferences;
     c.layerView = &chartView->layerView();
-    c.smallChartView = &smallChartView;
+    smallChartView = new ZQSmallChartView(nullptr, defaults);
+    smallChartView->setChartView(chartView);
+    c.smallChartView = smallChartView;
     c.chartSelector = &chartSelector;
     controller = std::make_unique<ZQInterfaceController>(c);
-    window = std::make_unique<ZQMainWindow>(*controller, *chartView, chartSelector, smallChartView,
+    window = std::make_unique<ZQMainWindow>(*controller, *chartView, chartSelector, *smallChartView,
                                             [this] { ++quits; });
     chartView->setInterfaceController(controller.get());
     window->resize(1280, 800);

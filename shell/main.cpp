@@ -24,11 +24,14 @@
 #include "charts/qt/QtDatabaseChooser.hpp"
 #include "charts/qt/ZQHCRFAgreementWindow.hpp"
 #include "charts/qt/ZQWaitPanelWindow.hpp"
+#include "display/ZQChartOpeningPanel.hpp"
+#include "display/ZQChartSelector.hpp"
 #include "display/ZQChartView.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
+#include "display/ZQSmallChartView.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
 #include "platform/Log.hpp"
@@ -37,10 +40,8 @@
 #include "platform/qt/LogindWatcher.hpp"
 #include "platform/qt/QtAlertPresenter.hpp"
 #include "platform/qt/QtRunLoopBackend.hpp"
-#include "shell/ChartSelectorHooks.hpp"
 #include "shell/DefaultsKeys.hpp"
 #include "shell/QuitController.hpp"
-#include "shell/SmallChartViewHooks.hpp"
 #include "shell/ZQAppDelegate.hpp"
 #include "shell/ZQFolderChooser.hpp"
 #include "shell/ZQInterfaceController.hpp"
@@ -146,11 +147,21 @@ int main(int argc, char* argv[]) {
         if (mainController != nullptr) return mainController->passageDataFolder();
         return defaults.stringForKey(kh::keys::pathToPassageDataFolder).value_or("");
       }});
-  kh::DefaultSmallChartViewHooks smallChartView;
-  std::function<void()> hideNavPanel;
-  kh::DefaultChartSelectorHooks chartSelector(defaults, *alerts, [&] {
-    if (hideNavPanel) hideNavPanel();
-  });
+  // The overview goes into the main window's small-chart window.
+  auto* smallChartView = new ZQSmallChartView(nullptr, defaults);
+  smallChartView->setChartView(chartView);
+  // The chart selector; its windows are attached once the main window exists.
+  ZQChartSelectorQtWindows selectorWindows(defaults);
+  ZQChartSelector::Connections selectorConnections;
+  selectorConnections.defaults = &defaults;
+  selectorConnections.planningLayerController = &planningLayer;
+  selectorConnections.liveLayerController = &liveLayer;
+  selectorConnections.layerView = &layerView;
+  selectorConnections.chartView = chartView;
+  selectorConnections.smallChartView = smallChartView;
+  selectorConnections.windows = &selectorWindows;
+  ZQChartSelector chartSelector(selectorConnections);
+  chartView->setPaletteTypeProvider(&chartSelector);
   ZQSoundPlayer sounds([alerts] { alerts->beep(); });
   ZQFolderChooser folderChooser;
 
@@ -161,7 +172,7 @@ int main(int argc, char* argv[]) {
   connections.liveLayer = &liveLayer;
   connections.preferences = preferences.get();
   connections.layerView = &layerView;
-  connections.smallChartView = &smallChartView;
+  connections.smallChartView = smallChartView;
   connections.chartSelector = &chartSelector;
   connections.folderChooser = &folderChooser;
   connections.sounds = &sounds;
@@ -169,10 +180,15 @@ int main(int argc, char* argv[]) {
   ZQInterfaceController interfaceController(connections);
   mainController = &interfaceController;
 
-  ZQMainWindow window(interfaceController, *chartView, chartSelector, smallChartView,
+  ZQMainWindow window(interfaceController, *chartView, chartSelector, *smallChartView,
                       [&] { quit->requestQuit(kh::QuitReason::menu); });
   chartView->setInterfaceController(&interfaceController);
-  hideNavPanel = [&] { window.navPanel().orderOut(); };
+  chartSelector.setInterfaceController(&interfaceController);
+  selectorWindows.attach(chartSelector, {.chartWindow = &window,
+                                         .navigationPanel = &window.navPanel(),
+                                         .smallChartWindow = window.smallChartPanel_(),
+                                         .recentChartsMenu = window.recentChartsMenu_(),
+                                         .menuBar = window.menuBar()});
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
@@ -199,8 +215,8 @@ int main(int argc, char* argv[]) {
   quit = std::make_unique<kh::QuitController>(delegate, defaults, kh::defaultAlertPresenter(),
                                               [](int status) { QCoreApplication::exit(status); });
   if (!installTerminationHandler(app, *quit)) kh::log("Could not install the termination handler.");
-  // Portolan's windows; its "Quit" is the program's quit. The chart opener's
-  // window is the chart selector's to make.
+  // Portolan's windows; its "Quit" is the program's quit. The chart opener
+  // with its window is the chart selector's to make (at its awakeFromNib).
   ZQWaitPanelC::setWindowFactory_(
       [&window] { return std::make_unique<ZQWaitPanelWindow>(&window); });
   ZQHCRFAgreementController::setWindowFactory_(
@@ -224,6 +240,7 @@ int main(int argc, char* argv[]) {
 
   interfaceController.awakeFromNib(window.windows());
   chartView->awakeFromNib();
+  chartSelector.awakeFromNib();  // it answers AppFullyLaunched
   window.show();
   kh::Object application;
   QTimer::singleShot(0, &window, [&] {
