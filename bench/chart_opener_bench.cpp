@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "charts/model/CoverageIndex.hpp"
 #include "charts/model/ValueChartCodeLookup.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
@@ -308,6 +309,51 @@ void BM_PanelsCoveringRoute500(benchmark::State& state) {
   state.counters["best"] = double(found);
 }
 BENCHMARK(BM_PanelsCoveringRoute500)->Unit(benchmark::kMillisecond);
+
+// The coverage index alone: its grid (1) against the pass over every chart's
+// box that answered before it (0), on the same charts and positions.
+void BM_CoverageIndexLonLat(benchmark::State& state) {
+  ChartDatabase& db = database();
+  const bool grid = state.range(0) == 1;
+  kh::CoverageIndex index;
+  index.panelsCoveringLonLat(db.host.charts, db.positions[0], nullptr);  // outlines built once
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const kh::Point p = db.positions[i];
+    found += grid ? index.panelsCoveringLonLat(db.host.charts, p, nullptr).size()
+                  : index.panelsCoveringLonLatByScan_(db.host.charts, p, nullptr).size();
+    i = (i + 1) % db.positions.size();
+  }
+  state.counters["foundPerPosition"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_CoverageIndexLonLat)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_CoverageIndexRoute500(benchmark::State& state) {
+  ChartDatabase& db = database();
+  const bool grid = state.range(0) == 1;
+  kh::CoverageIndex index;
+  index.panelsCoveringLonLat(db.host.charts, db.positions[0], nullptr);
+  std::size_t found = 0;
+  for (auto _ : state)
+    found = grid ? index.panelsCoveringLonLats(db.host.charts, db.route, nullptr).size()
+                 : index.panelsCoveringLonLatsByScan_(db.host.charts, db.route, nullptr).size();
+  state.counters["best"] = double(found);
+}
+BENCHMARK(BM_CoverageIndexRoute500)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// After a chart's status changes the index is brought up to date (outlines
+// kept, the grid built again) at the next lookup.
+void BM_CoverageIndexAfterStatusChange(benchmark::State& state) {
+  ChartDatabase& db = database();
+  kh::CoverageIndex index;
+  index.panelsCoveringLonLat(db.host.charts, db.positions[0], nullptr);
+  auto& chart = *db.host.charts[1];
+  for (auto _ : state) {
+    chart.setStatus(chart.status() == 2274 ? 2275 : 2274);
+    benchmark::DoNotOptimize(index.panelsCoveringLonLat(db.host.charts, db.positions[0], nullptr));
+  }
+}
+BENCHMARK(BM_CoverageIndexAfterStatusChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

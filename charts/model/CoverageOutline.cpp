@@ -48,6 +48,35 @@ CoverageOutline::CoverageOutline(const std::vector<Point>& vertices, std::string
     minY_ = std::min(minY_, y);
     maxY_ = std::max(maxY_, y);
   }
+  // An outline running along its own bounding box (a rectangle, with any
+  // vertices on its sides) winds the same way round every point strictly
+  // inside the box: those points need no pass over the edges.
+  bool onBox = minX_ < maxX_ && minY_ < maxY_;
+  const Vertex* previous = &polygon_.back();
+  for (const Vertex& v : polygon_) {
+    const Vertex& from = *previous;
+    previous = &v;
+    const bool vertical = from.x == v.x && (v.x == minX_ || v.x == maxX_);
+    const bool horizontal = from.y == v.y && (v.y == minY_ || v.y == maxY_);
+    onBox = onBox && (vertical || horizontal);
+  }
+  interiorIsInside_ = onBox && windingAround((minX_ + maxX_) / 2, (minY_ + maxY_) / 2) != 0;
+}
+
+int CoverageOutline::windingAround(double px, double py) const {
+  // Every edge, the closing one (last vertex to first) first.
+  int winding = 0;
+  const Vertex* previous = &polygon_.back();
+  for (const Vertex& b : polygon_) {
+    const Vertex& from = *previous;
+    previous = &b;
+    if (from.y <= py) {
+      if (b.y > py && isLeft(from.x, from.y, b.x, b.y, px, py) > 0) ++winding;
+    } else if (b.y <= py && isLeft(from.x, from.y, b.x, b.y, px, py) < 0) {
+      --winding;
+    }
+  }
+  return winding;
 }
 
 bool CoverageOutline::contains(float lonIn, float latIn) const {
@@ -57,18 +86,8 @@ bool CoverageOutline::contains(float lonIn, float latIn) const {
   if (crossesAntimeridian_ && px < 0) px += kWholeTurnSeconds;
   // NaN fails every comparison, so a NaN position is inside nothing.
   if (!(px >= minX_ && px <= maxX_ && py >= minY_ && py <= maxY_)) return false;
-  int winding = 0;
-  const std::size_t n = polygon_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vertex& a = polygon_[i];
-    const Vertex& b = polygon_[(i + 1) % n];
-    if (a.y <= py) {
-      if (b.y > py && isLeft(a.x, a.y, b.x, b.y, px, py) > 0) ++winding;
-    } else if (b.y <= py && isLeft(a.x, a.y, b.x, b.y, px, py) < 0) {
-      --winding;
-    }
-  }
-  return winding != 0;
+  if (interiorIsInside_ && px > minX_ && px < maxX_ && py > minY_ && py < maxY_) return true;
+  return windingAround(px, py) != 0;
 }
 
 }  // namespace kh

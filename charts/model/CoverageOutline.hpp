@@ -6,8 +6,12 @@
 // longitude 180 (one east, one west, more than 180 degrees apart) is taken
 // across the antimeridian: its western longitudes, and a western position,
 // are moved 360 degrees east before the test. Chart "4000" (the world chart)
-// is never taken across it. Containment is by the non-zero winding rule; only
-// the edges between consecutive vertices count, the closing edge does not.
+// is never taken across it (only the edges between consecutive vertices are
+// looked at for that, not the closing one). Containment is by the non-zero
+// winding rule over every edge. An outline that runs along its own bounding
+// box (a rectangle, perhaps with vertices on its sides) and winds round its
+// centre holds every point strictly inside the box without a pass over its
+// edges.
 #pragma once
 
 #include <string_view>
@@ -36,8 +40,12 @@ class CoverageOutline {
   struct Vertex {
     double x, y;
   };
+  /// The winding number of the outline round the point (moved coordinates).
+  int windingAround(double px, double py) const;
+
   std::vector<Vertex> polygon_;
   bool crossesAntimeridian_ = false;
+  bool interiorIsInside_ = false;  // every point strictly inside the box is inside
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
 

@@ -95,9 +95,16 @@ std::vector<Point> decodeCatalogueVertices(KeyedUnarchiver& coder) {
   return vertices;
 }
 
+namespace {
+std::atomic<std::uint64_t> gLastCoverageRevision{0};
+}  // namespace
+
 std::uint64_t nextCoverageRevision() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
+  return ++gLastCoverageRevision;
+}
+
+std::uint64_t lastCoverageRevision() {
+  return gLastCoverageRevision.load();
 }
 
 }  // namespace kh
@@ -305,7 +312,10 @@ kh::Value ZQARCSCatalogueEntry::valueForKey(std::string_view key) const {
 KH_CATALOGUE_SETTER(setStatus, status_, "status", std::int32_t)
 KH_CATALOGUE_SETTER(setCountry, country_, "country", std::string)
 KH_CATALOGUE_SETTER(setPublisher, publisher_, "publisher", std::shared_ptr<ZQHCRFPublisher>)
-KH_CATALOGUE_SETTER(setChartNumber, chartNumber_, "chartNumber", std::string)
+void ZQARCSCatalogueEntry::setChartNumber(std::string value) {
+  coverageRevision_ = kh::nextCoverageRevision();  // the world chart's outline is read apart
+  kh::setAndNotify(*this, "chartNumber", chartNumber_, std::move(value));
+}
 KH_CATALOGUE_SETTER(setRasterChartIssueDate, rasterChartIssueDate_, "rasterChartIssueDate",
                     std::string)
 KH_CATALOGUE_SETTER(setLatestCorrectionIssueDate, latestCorrectionIssueDate_,

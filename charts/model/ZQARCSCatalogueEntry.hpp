@@ -44,8 +44,13 @@ void encodeCatalogueVertices(KeyedArchiver& coder, const std::vector<Point>& ver
 std::vector<Point> decodeCatalogueVertices(KeyedUnarchiver& coder);
 /// A number never given out before (from 1 up): the coverage revision a
 /// catalogue or plan record takes whenever its outline may have changed, so
-/// caches of outlines compare revisions instead of addresses.
+/// caches of outlines compare revisions instead of addresses. A chart takes
+/// one too when its status or its record changes, so that a cache of the
+/// installed charts' coverage knows when to look again.
 std::uint64_t nextCoverageRevision();
+/// The last revision given out: unchanged means no outline, status or
+/// record has changed since. Any thread.
+std::uint64_t lastCoverageRevision();
 }  // namespace kh
 
 class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
@@ -125,7 +130,8 @@ class ZQARCSCatalogueEntry : public kh::Object, public kh::Codable {
   void setPlanCatalogueEntries(std::vector<std::shared_ptr<ZQARCSPlanCatalogueEntry>> value);
   /// Back to no plan information (nil).
   void resetPlanCatalogueEntries();
-  /// Changes whenever the vertices or the plan records are set.
+  /// Changes whenever the vertices, the plan records or the chart number are
+  /// set.
   std::uint64_t coverageRevision() const { return coverageRevision_; }
   const std::vector<std::string>& tpnmNumbers() const { return tpnmNumbers_; }
   void setTpnmNumbers(std::vector<std::string> value);

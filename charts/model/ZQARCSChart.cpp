@@ -303,11 +303,17 @@ bool ZQARCSChart::containsSearchString(std::string_view text) const {
   void ZQARCSChart::Name(Type value) {                      \
     kh::setAndNotify(*this, key, member, std::move(value)); \
   }
-KH_CHART_SETTER(setCatEntryCurrent, catEntryCurrent_, "catEntryCurrent",
-                std::shared_ptr<ZQARCSCatalogueEntry>)
+// The record and the status decide what the installed charts cover.
+void ZQARCSChart::setCatEntryCurrent(std::shared_ptr<ZQARCSCatalogueEntry> value) {
+  if (value != catEntryCurrent_) kh::nextCoverageRevision();
+  kh::setAndNotify(*this, "catEntryCurrent", catEntryCurrent_, std::move(value));
+}
 KH_CHART_SETTER(setUpdatedTiles, updatedTiles_, "updatedTiles", kh::IndexSet)
 KH_CHART_SETTER(setCatEntryCat, catEntryCat_, "catEntryCat", std::shared_ptr<ZQARCSCatalogueEntry>)
-KH_CHART_SETTER(setStatus, status_, "status", std::int32_t)
+void ZQARCSChart::setStatus(std::int32_t value) {
+  if (value != status_) kh::nextCoverageRevision();
+  kh::setAndNotify(*this, "status", status_, value);
+}
 KH_CHART_SETTER(setIsOpen, isOpen_, "isOpen", bool)
 KH_CHART_SETTER(setMarked, marked_, "marked", bool)
 KH_CHART_SETTER(setCdName, cdName_, "cdName", std::string)

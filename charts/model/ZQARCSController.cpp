@@ -6,6 +6,7 @@
 #include "charts/model/HCRFRecords.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/PortolanValueTransformers.hpp"
+#include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSChartDatabase.hpp"
@@ -191,6 +192,7 @@ const std::vector<std::shared_ptr<ZQHCRFChartService>>& ZQARCSController::chartS
 void ZQARCSController::setInstalledCharts(Charts charts) {
   kh::willChangeValueForKey(*this, "installedCharts");
   installedCharts_ = std::move(charts);
+  kh::nextCoverageRevision();  // the lookups by position look at the new list
   kh::didChangeValueForKey(*this, "installedCharts");
 }
 

@@ -41,7 +41,10 @@ class ZQARCSPlanCatalogueEntry : public kh::Object, public kh::Codable {
   const std::shared_ptr<ZQHCRFPublisher>& publisher() const { return publisher_; }
   void setPublisher(std::shared_ptr<ZQHCRFPublisher> value) { publisher_ = std::move(value); }
   const std::string& chartNumber() const { return chartNumber_; }
-  void setChartNumber(std::string value) { chartNumber_ = std::move(value); }
+  void setChartNumber(std::string value) {
+    chartNumber_ = std::move(value);
+    coverageRevision_ = kh::nextCoverageRevision();  // the world chart's outline is read apart
+  }
   const std::string& fileIssueDateNXX() const { return fileIssueDateNXX_; }
   void setFileIssueDateNXX(std::string value) { fileIssueDateNXX_ = std::move(value); }
   std::int32_t panelNumber() const { return panelNumber_; }
@@ -57,7 +60,7 @@ class ZQARCSPlanCatalogueEntry : public kh::Object, public kh::Codable {
     vertices_ = std::move(value);
     coverageRevision_ = kh::nextCoverageRevision();
   }
-  /// Changes whenever the vertices are set.
+  /// Changes whenever the vertices or the chart number are set.
   std::uint64_t coverageRevision() const { return coverageRevision_; }
 
  private:

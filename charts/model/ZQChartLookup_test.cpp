@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "charts/model/ChartSquares.hpp"
 #include "charts/model/CoverageIndex.hpp"
+#include "charts/model/CoverageOutline.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSController.hpp"
@@ -197,6 +200,48 @@ TEST(ChartLookup, OutlineEdgeCases) {
                                         deg(3, 0), deg(3, 3), deg(1, 3), deg(1, 0)};
   EXPECT_FALSE(ZQLonLatIsOnPanel(2 * kDeg, 1 * kDeg, *record("1", 1, notch)));
   EXPECT_TRUE(ZQLonLatIsOnPanel(2 * kDeg, 3.5f * kDeg, *record("1", 1, notch)));
+  // An outline that runs along its box and back again winds round nothing.
+  const std::vector<kh::Point> there = {deg(0, 0), deg(0, 2), deg(2, 2),
+                                        deg(2, 0), deg(2, 2), deg(0, 2)};
+  EXPECT_FALSE(ZQLonLatIsOnPanel(1 * kDeg, 1 * kDeg, *record("1", 1, there)));
+}
+
+// The winding rule as plainly as it can be written, to hold the outlines'
+// short cut for points inside a rectangle to.
+bool plainWinding(const std::vector<kh::Point>& v, double px, double py) {
+  int winding = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const double ax = v[i].x, ay = v[i].y;
+    const double bx = v[(i + 1) % v.size()].x, by = v[(i + 1) % v.size()].y;
+    const double left = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+    if (ay <= py && by > py && left > 0) ++winding;
+    if (ay > py && by <= py && left < 0) --winding;
+  }
+  return winding != 0;
+}
+
+TEST(ChartLookup, OutlinesAlongTheirBoxesAgreeWithTheWindingRule) {
+  const std::vector<std::vector<kh::Point>> outlines = {
+      box(-2, 50, 0, 52),                                                  // clockwise
+      {deg(-2, 50), deg(0, 50), deg(0, 52), deg(-2, 52)},                  // anticlockwise
+      {deg(0, 0), deg(0, 1), deg(0, 2), deg(1, 2), deg(2, 2), deg(2, 0)},  // points on sides
+      {deg(0, 0), deg(0, 2), deg(2, 2), deg(2, 0), deg(2, 2), deg(0, 2)},  // and back again
+      {deg(0, 0), deg(0, 4), deg(4, 4), deg(4, 0), deg(3, 0), deg(3, 3), deg(1, 3), deg(1, 0)},
+  };
+  std::mt19937 rng(7);
+  for (std::size_t k = 0; k < outlines.size(); ++k) {
+    SCOPED_TRACE(k);
+    const kh::CoverageOutline outline(outlines[k], "1");
+    std::uniform_real_distribution<double> x(outline.minX() - 100, outline.maxX() + 100);
+    std::uniform_real_distribution<double> y(outline.minY() - 100, outline.maxY() + 100);
+    std::vector<kh::Point> points(outlines[k]);  // the vertices and points on the edges
+    for (int i = 0; i < 2000; ++i) points.push_back({float(x(rng)), float(y(rng))});
+    for (int i = 0; i < 200; ++i) points.push_back({float(x(rng)), float(outline.minY())});
+    for (int i = 0; i < 200; ++i) points.push_back({float(outline.maxX()), float(y(rng))});
+    for (const kh::Point& p : points)
+      ASSERT_EQ(outline.contains(p.x, p.y), plainWinding(outlines[k], p.x, p.y))
+          << p.x << ", " << p.y;
+  }
 }
 
 TEST(ChartLookup, SortByScale) {
@@ -298,6 +343,102 @@ TEST(ChartLookup, OutlinesAreRebuiltWhenARecordChanges) {
   bool warning = false;
   EXPECT_EQ(index.panelsCoveringLonLat({bare, chart}, inNew, &warning).size(), 1u);
   EXPECT_TRUE(warning);
+}
+
+// Charts of every size over the world, some across the antimeridian, some
+// with plans, some not openable or damaged, for comparing the grid's answers
+// with a pass over every chart.
+kh::CoverageIndex::Charts randomCharts(std::mt19937& rng, int count) {
+  std::uniform_real_distribution<double> lon(-180.0, 180.0), lat(-85.0, 85.0), unit(0.0, 1.0);
+  const double spans[] = {60, 20, 6, 1.5, 0.6, 0.2, 0.05, 3};  // degrees
+  auto wrap = [](double x) { return x > 180.0 ? x - 360.0 : x; };
+  kh::CoverageIndex::Charts charts;
+  for (int i = 0; i < count; ++i) {
+    const double span = spans[i % 8] * (0.5 + unit(rng));
+    const double west = lon(rng), south = lat(rng);
+    const double east = west + span, north = std::min(south + span, 89.9);
+    std::vector<kh::Point> ring = {deg(west, south), deg(west, north), deg(wrap(east), north),
+                                   deg(wrap(east), south)};
+    if (i % 97 == 5) ring.clear();                  // no outline
+    if (i % 89 == 7) ring = box(370, 10, 380, 12);  // a damaged record
+    if (i % 53 == 3) ring = {deg(west, south), deg(east, north), deg(west, north)};  // a triangle
+    auto r = record(std::to_string(1000 + i).c_str(), int(span * 1e5), ring);
+    if (i % 4 == 0) {
+      const double w = west + span / 4, s = south + span / 4;
+      r->setPlanCatalogueEntries({plan(r->chartNumber().c_str(), int(span * 2e4),
+                                       box(w, s, wrap(w + span / 3), s + span / 3))});
+    }
+    charts.push_back(installed(r, i % 31 == 0 ? 2240 : 2274));
+  }
+  charts.push_back(installed(record("4000", 45000000, box(-180, -80, 180, 80))));
+  charts.push_back(std::make_shared<ZQARCSChart>());  // no record at all
+  charts.back()->setStatus(2274);
+  return charts;
+}
+
+std::vector<kh::Point> randomPositions(std::mt19937& rng, int count) {
+  std::uniform_real_distribution<double> lon(-180.0, 180.0), lat(-90.0, 90.0);
+  std::vector<kh::Point> positions;
+  for (int i = 0; i < count; ++i) positions.push_back(deg(lon(rng), lat(rng)));
+  // Cell corners, the world's edges and places outside it.
+  for (double x : {-180.0, -64.0, -16.0, -4.0, -1.0, 0.0, 1.0, 4.0, 16.0, 64.0, 179.0, 180.0})
+    for (double y : {-90.0, -16.0, -1.0, 0.0, 1.0, 50.0, 89.9, 90.0})
+      positions.push_back(deg(x, y));
+  positions.push_back(deg(375, 11));
+  positions.push_back(deg(-200, 95));
+  return positions;
+}
+
+// Answers and their order are those of a pass over every openable chart,
+// before and after charts, statuses, records and outlines change.
+TEST(ChartLookup, GridAnswersAsThePassOverEveryChart) {
+  std::mt19937 rng(20240501);
+  kh::CoverageIndex::Charts charts = randomCharts(rng, 1500);
+  const std::vector<kh::Point> positions = randomPositions(rng, 2500);
+  kh::CoverageIndex grid, scan;
+  std::size_t found = 0;
+  auto compare = [&](const char* stage, std::size_t every) {
+    SCOPED_TRACE(stage);
+    for (std::size_t i = 0; i < positions.size(); i += every) {
+      bool gridWarning = false, scanWarning = true;
+      const auto expected = scan.panelsCoveringLonLatByScan_(charts, positions[i], &scanWarning);
+      const auto answer = grid.panelsCoveringLonLat(charts, positions[i], &gridWarning);
+      found += expected.size();
+      ASSERT_EQ(numbersAndScales(answer), numbersAndScales(expected))
+          << positions[i].x << ", " << positions[i].y;
+      ASSERT_EQ(answer, expected);
+      ASSERT_EQ(gridWarning, scanWarning);
+    }
+    // Routes: runs of nearby positions and scattered ones.
+    for (std::size_t start = 0; start + 40 < positions.size(); start += 97 * every) {
+      std::vector<kh::Point> route;
+      for (std::size_t k = 0; k < 40; ++k)
+        route.push_back(
+            {positions[start].x + float(k) * 360.0f, positions[start].y + float(k) * 90.0f});
+      route.push_back(positions[start + 40]);
+      ASSERT_EQ(grid.panelsCoveringLonLats(charts, route, nullptr),
+                scan.panelsCoveringLonLatsByScan_(charts, route, nullptr));
+    }
+  };
+  compare("as generated", 1);
+  EXPECT_GT(found, positions.size()) << "the charts cover the positions many times";
+
+  std::uniform_int_distribution<std::size_t> pick(0, charts.size() - 3);
+  for (int k = 0; k < 40; ++k) charts[pick(rng)]->setStatus(k % 2 ? 2240 : 2274);
+  compare("statuses changed", 3);
+  for (int k = 0; k < 40; ++k) {
+    const auto& r = charts[pick(rng)]->catEntryCurrent();
+    r->setVertices(box(-10 + k, 40, -5 + k, 45));
+    if (k % 5 == 0) r->setPlanCatalogueEntries({});
+    if (k % 7 == 0) r->setChartNumber("4000");
+  }
+  compare("outlines changed", 3);
+  for (int k = 0; k < 10; ++k) {
+    charts[pick(rng)] = installed(record("N", 30000, box(-8 + k, 41, -6 + k, 44)));
+    charts[pick(rng)]->setCatEntryCurrent(record("M", 40000, box(-9, 40 + k, -4, 41 + k)));
+  }
+  charts.erase(charts.begin() + 10);
+  compare("charts replaced", 3);
 }
 
 TEST(ChartLookup, WarningIsWrittenOnlyWhenItChanges) {
