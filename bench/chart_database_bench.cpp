@@ -3,13 +3,20 @@
 // Seafarer RNC Chart and NZMariner, with their disk catalogues).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "charts/model/ChartInstallationHooks.hpp"
 #include "charts/model/PortolanConstants.hpp"
+#include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQARCSChartDatabase.hpp"
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
+#include "platform/Files.hpp"
+#include "platform/KeyedUnarchiver.hpp"
 #include "platform/Log.hpp"
+#include "platform/PropertyList.hpp"
 #include "platform/UserDefaults.hpp"
 #include "testing/ChartDatabaseFixtures.hpp"
 
@@ -21,10 +28,14 @@ struct Database {
   kh::fixtures::TemporaryFolder root;
   kh::UserDefaults defaults;
   kh::LogCapture quiet;
+  std::vector<std::filesystem::path> stubFiles;
   Database() {
     quiet.setEcho(false);
     auto written =
         kh::fixtures::writeChartDatabase(kh::fixtures::largeChartDatabase(kCharts), root.path());
+    for (const auto& [id, folder] : written.serviceFolders)
+      if (std::filesystem::exists(folder / "HCRFChartStubs.kstb"))
+        stubFiles.push_back(folder / "HCRFChartStubs.kstb");
     kh::Array active;
     for (const auto& [key, folder] : written.folderKeys) defaults.setObject(kh::Value(folder), key);
     for (const auto& [country, folder] : written.publisherFolders) active.emplace_back(country);
@@ -54,6 +65,49 @@ void BM_ReadChartDatabase(benchmark::State& state) {
       static_cast<double>(ZQARCSController::sharedARCSController().installedCharts().size());
 }
 BENCHMARK(BM_ReadChartDatabase)->Unit(benchmark::kMillisecond);
+
+// The stages of the read: the stub files' bytes as property lists, the same
+// unarchived into entries, the disk catalogue records of the entries, and the
+// status pass (below).
+void BM_ReadStageParseStubs(benchmark::State& state) {
+  const Database& db = database();
+  std::vector<kh::Bytes> files;
+  for (const auto& path : db.stubFiles) files.push_back(*kh::readFile(path));
+  std::size_t bytes = 0;
+  for (auto _ : state)
+    for (const kh::Bytes& file : files) {
+      benchmark::DoNotOptimize(kh::readPropertyList(file));
+      bytes += file.size();
+    }
+  state.SetBytesProcessed(std::int64_t(bytes));
+}
+BENCHMARK(BM_ReadStageParseStubs)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStageUnarchiveStubs(benchmark::State& state) {
+  const Database& db = database();
+  std::vector<kh::Bytes> files;
+  for (const auto& path : db.stubFiles) files.push_back(*kh::readFile(path));
+  ZQARCSChart::registerArchiveClasses_();
+  std::size_t entries = 0;
+  for (auto _ : state)
+    for (const kh::Bytes& file : files)
+      entries +=
+          kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(file, ZQARCSChart::archiveClasses_())
+              ->size();
+  state.counters["entries"] = double(entries) / double(state.iterations());
+}
+BENCHMARK(BM_ReadStageUnarchiveStubs)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStageCatalogueRecords(benchmark::State& state) {
+  database();
+  read(false);
+  auto& controller = ZQARCSController::sharedARCSController();
+  for (auto _ : state) {
+    for (const auto& publisher : controller.publishers()) publisher->nilOutCatalogues();
+    kh::chartInstallationHooks().setCatEntryCatForCharts(controller.installedCharts());
+  }
+}
+BENCHMARK(BM_ReadStageCatalogueRecords)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildChartDatabase(benchmark::State& state) {
   database();

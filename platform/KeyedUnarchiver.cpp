@@ -78,21 +78,24 @@ struct KeyedUnarchiver::Impl {
     owner.ok_ = false;
   }
 
-  void load(const Value& archive) {
-    const Dictionary* root = archive.dictionary();
+  // Takes $top and $objects out of the archive, which is left damaged.
+  void load(Value& archive) {
+    Dictionary* root = archive.dictionary();
     if (root == nullptr) return fail("the archive is not a dictionary");
     if (root->get("$archiver").stringValue() != kArchiverName) {
       return fail("the archive was not made by NSKeyedArchiver");
     }
     if (!root->get("$version").isInteger()) return fail("the archive has no version");
-    const Dictionary* t = root->get("$top").dictionary();
-    const Array* o = root->get("$objects").array();
+    Value* topValue = root->find("$top");
+    Value* objectsValue = root->find("$objects");
+    Dictionary* t = topValue != nullptr ? topValue->dictionary() : nullptr;
+    Array* o = objectsValue != nullptr ? objectsValue->array() : nullptr;
     if (t == nullptr || o == nullptr) return fail("the archive has no $top or $objects");
     if (o->empty() || o->front().stringValue() != kNullEntry) {
       return fail("the archive's $objects does not start with $null");
     }
-    top = *t;
-    objects = *o;
+    top = std::move(*t);
+    objects = std::move(*o);
     decoded.assign(objects.size(), nullptr);
     decoding.assign(objects.size(), false);
     workLeft = kWorkPerEntry * objects.size() + kWorkBase;
@@ -414,7 +417,8 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> bytes, AllowedCla
 
 KeyedUnarchiver::KeyedUnarchiver(const Value& archive, AllowedClasses allowedClasses)
     : impl_(std::make_unique<Impl>(*this, std::move(allowedClasses))) {
-  impl_->load(archive);
+  Value copy = archive;
+  impl_->load(copy);
 }
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;

@@ -5,6 +5,7 @@
 // count and reference against the buffer before it is used.
 #include "platform/PropertyList.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -223,9 +224,13 @@ class BinaryReader {
         auto length = readLength(at, marker);
         if (!length) return std::nullopt;
         if (room(at) < *length) return truncated();
+        const auto* p = bytes_.data() + at;
+        const auto* end = p + *length;
+        if (std::all_of(p, end, [](std::uint8_t c) { return c < 0x80; }))
+          return Value(std::string(p, end));
         std::string s;
         s.reserve(static_cast<std::size_t>(*length));
-        for (std::size_t i = 0; i < *length; ++i) appendUtf8(s, bytes_[at + i]);
+        for (; p != end; ++p) appendUtf8(s, *p);
         return Value(std::move(s));
       }
       case 0x6: {  // UTF-16 big-endian, length in code units
@@ -278,17 +283,14 @@ class BinaryReader {
         if (onPath_[index]) return cycle();
         onPath_[index] = true;
         Dictionary dict;
+        dict.reserve(static_cast<std::size_t>(*count));
         const std::size_t valuesAt = at + static_cast<std::size_t>(*count) * refSize_;
         for (std::size_t i = 0; i < *count; ++i) {
-          auto key = readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1);
-          if (!key) return std::nullopt;
-          if (!key->isString()) {
-            fail("binary property list with a dictionary key that is not a string");
-            return std::nullopt;
-          }
+          const std::string* key = readKey(readUnsigned(at + i * refSize_, refSize_), depth + 1);
+          if (key == nullptr) return std::nullopt;
           auto value = readObject(readUnsigned(valuesAt + i * refSize_, refSize_), depth + 1);
           if (!value) return std::nullopt;
-          dict.set(*key->string(), std::move(*value));
+          dict.set(*key, std::move(*value));
         }
         onPath_[index] = false;
         return Value(std::move(dict));
@@ -298,6 +300,19 @@ class BinaryReader {
     }
     fail("binary property list with an unknown object type");
     return std::nullopt;
+  }
+
+  // A dictionary key. The same few keys stand in thousands of dictionaries
+  // of an archive, so each key object is read once and kept.
+  const std::string* readKey(std::uint64_t index, std::size_t depth) {
+    if (auto found = keys_.find(index); found != keys_.end()) return &found->second;
+    auto key = readObject(index, depth);
+    if (!key) return nullptr;
+    if (!key->isString()) {
+      fail("binary property list with a dictionary key that is not a string");
+      return nullptr;
+    }
+    return &keys_.emplace(index, std::move(*key->string())).first->second;
   }
 
   std::optional<Value> truncated() {
@@ -317,6 +332,7 @@ class BinaryReader {
   std::size_t tableOffset_ = 0;
   std::size_t nodeBudget_ = 0;
   std::vector<bool> onPath_;
+  std::unordered_map<std::uint64_t, std::string> keys_;  // key objects read so far
   std::string error_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/Value.hpp"
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -9,6 +11,11 @@ namespace kh {
 namespace {
 // Dictionaries up to this size are searched in order; larger ones keep a hash index.
 constexpr std::size_t kIndexedDictionarySize = 16;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+
+std::size_t hashOf(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
 }  // namespace
 
 Dictionary::Dictionary() = default;
@@ -24,9 +31,12 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string, Value>> entr
 
 std::optional<std::size_t> Dictionary::indexOf(std::string_view key) const {
   if (!index_.empty()) {
-    auto it = index_.find(std::string(key));
-    if (it == index_.end()) return std::nullopt;
-    return it->second;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t position = index_[slot];
+      if (position == kNoEntry) return std::nullopt;
+      if (keys_[position] == key) return position;
+    }
   }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     if (keys_[i] == key) return i;
@@ -34,11 +44,23 @@ std::optional<std::size_t> Dictionary::indexOf(std::string_view key) const {
   return std::nullopt;
 }
 
+void Dictionary::addToIndex(std::size_t position) {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t slot = hashOf(keys_[position]) & mask;
+  while (index_[slot] != kNoEntry) slot = (slot + 1) & mask;
+  index_[slot] = static_cast<std::uint32_t>(position);
+}
+
 void Dictionary::rebuildIndex() {
   index_.clear();
   if (keys_.size() <= kIndexedDictionarySize) return;
-  index_.reserve(keys_.size());
-  for (std::size_t i = 0; i < keys_.size(); ++i) index_.emplace(keys_[i], i);
+  index_.assign(std::bit_ceil(keys_.size() * 2), kNoEntry);
+  for (std::size_t i = 0; i < keys_.size(); ++i) addToIndex(i);
+}
+
+void Dictionary::reserve(std::size_t entries) {
+  keys_.reserve(entries);
+  values_.reserve(entries);
 }
 
 bool Dictionary::contains(std::string_view key) const {
@@ -67,11 +89,11 @@ void Dictionary::set(std::string key, Value value) {
   }
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
-  if (!index_.empty()) {
-    index_.emplace(keys_.back(), keys_.size() - 1);
-  } else if (keys_.size() > kIndexedDictionarySize) {
+  if (keys_.size() <= kIndexedDictionarySize) return;
+  if (keys_.size() * 2 > index_.size())
     rebuildIndex();
-  }
+  else
+    addToIndex(keys_.size() - 1);
 }
 
 bool Dictionary::remove(std::string_view key) {

@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -64,6 +63,8 @@ class Dictionary {
   const Value& operator[](std::string_view key) const { return get(key); }
   /// Adds the key at the end, or replaces its value where it stands.
   void set(std::string key, Value value);
+  /// Room for this many entries without moving them again.
+  void reserve(std::size_t entries);
   /// False when the key was not there.
   bool remove(std::string_view key);
   void clear();
@@ -102,11 +103,14 @@ class Dictionary {
  private:
   std::optional<std::size_t> indexOf(std::string_view key) const;
   void rebuildIndex();
+  void addToIndex(std::size_t position);
 
   std::vector<std::string> keys_;
   std::vector<Value> values_;
-  // Built only for larger dictionaries; small ones are searched in order.
-  std::unordered_map<std::string, std::size_t> index_;
+  // Built only for larger dictionaries, small ones being searched in order:
+  // the positions of the keys in a table of open addressing (a power of two
+  // of slots, at least twice as many as keys; kNoEntry marks a free slot).
+  std::vector<std::uint32_t> index_;
 };
 
 class Value {

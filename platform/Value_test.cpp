@@ -49,7 +49,7 @@ TEST(Value, EqualityIsByTypeAndContent) {
 // Small dictionaries are searched in order, larger ones through an index:
 // both must keep order, replace in place and find every key after removals.
 TEST(Value, DictionaryKeepsInsertionOrderAtEverySize) {
-  for (int size : {3, 40}) {
+  for (int size : {3, 40, 1000}) {
     SCOPED_TRACE(size);
     Dictionary d;
     std::vector<std::string> keys;

@@ -53,6 +53,10 @@ std::int32_t ZQARCSChart::nmStatus() const {
 std::int32_t ZQARCSChart::statusWithVerification(bool verify) {
   bool exists = false;
   pathOnVolume(nullptr, &exists);
+  return statusWithFolderOnDisk_(exists, verify);
+}
+
+std::int32_t ZQARCSChart::statusWithFolderOnDisk_(bool exists, bool verify) {
   std::int32_t status = exists ? kh::kChartStatusOnDisk : kh::kChartStatusNotInstalled;
 
   switch (serviceID(*this)) {

@@ -149,6 +149,9 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   /// The status now; verifies the chart's files first when verify is true
   /// and the chart has not been verified in this run.
   std::int32_t statusWithVerification(bool verify);
+  /// The same when whether the chart's folder exists on disk is known
+  /// already (the status pass finds it for all entries at once).
+  std::int32_t statusWithFolderOnDisk_(bool folderExists, bool verify);
   /// The currency of a chart of service 2, 4 or 6, as an amount added to 2230.
   std::int32_t nmStatus() const;
   /// Verifies the CHR and CHI files against their own CRC and the catalogue's

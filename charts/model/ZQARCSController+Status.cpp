@@ -10,6 +10,7 @@
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQCRC32.hpp"
+#include "platform/FolderCensus.hpp"
 #include "platform/Numbers.hpp"
 
 namespace {
@@ -32,10 +33,15 @@ void storeCatalogueChecksum(kh::Dictionary& item, std::string_view text) {
 }  // namespace
 
 void ZQARCSController::checkStatusOfInstalledCharts() {
+  // Each chart's folder is looked for in a listing of its group folder,
+  // made once for all the charts of the group.
+  kh::FolderCensus folders;
   bool openable = false;
   for (const auto& chart : installedCharts_) {
     if (!chart) continue;
-    const std::int32_t status = chart->statusWithVerification(false);
+    const auto folder = chart->pathOnVolume(nullptr, nullptr);
+    const std::int32_t status =
+        chart->statusWithFolderOnDisk_(folder && folders.isFolder(*folder), false);
     chart->setStatus(status);
     openable = openable || status >= kh::kChartStatusOpenable;
   }
