@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #include "platform/ArchiveClassRegistry.hpp"
 #include "platform/KeyedArchiveFormat.hpp"
@@ -59,7 +60,14 @@ struct KeyedUnarchiver::Impl {
   AllowedClasses allowed;
   Array objects;
   Dictionary top;
-  std::vector<const Dictionary*> frames;             // frames[0] is $top
+  // The objects being decoded, frames[0] being $top, each with the position
+  // after the key last read: factories read keys in the order the archiver
+  // wrote them, so the next key is usually found there at once.
+  struct Frame {
+    const Dictionary* keys;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> frames;
   std::vector<ObjectPtr> decoded;                    // by entry index
   std::vector<bool> decoding;                        // entries on the path being decoded
   std::vector<std::vector<std::string>> classNames;  // by class entry index, once read
@@ -100,7 +108,7 @@ struct KeyedUnarchiver::Impl {
     decoding.assign(objects.size(), false);
     workLeft = kWorkPerEntry * objects.size() + kWorkBase;
     if (!classesAllowed()) return;
-    frames.push_back(&top);
+    frames.push_back({&top});
   }
 
   // Every object entry's class is one the decode may make (a platform value
@@ -113,14 +121,7 @@ struct KeyedUnarchiver::Impl {
       const std::vector<std::string>& names = classesOf(*d);
       if (names.empty()) return false;
       if (isPlatformValueClass(names.front())) continue;
-      std::string chosen;
-      for (const std::string& name : names) {
-        if (name == "NSObject") break;
-        if (factoryFor(name)) {
-          chosen = name;
-          break;
-        }
-      }
+      const std::string& chosen = factoryOf(*d, names).chosen;
       if (chosen.empty()) {
         fail("the archive holds an object of the unknown class " + names.front());
         return false;
@@ -143,11 +144,14 @@ struct KeyedUnarchiver::Impl {
     return true;
   }
 
-  const Dictionary* frame() const { return frames.empty() ? nullptr : frames.back(); }
-
-  const Value* raw(std::string_view key) const {
-    const Dictionary* f = frame();
-    return f != nullptr ? f->find(key) : nullptr;
+  const Value* raw(std::string_view key) {
+    if (frames.empty()) return nullptr;
+    Frame& f = frames.back();
+    if (f.next < f.keys->size() && f.keys->keyAt(f.next) == key) return &f.keys->valueAt(f.next++);
+    const auto position = f.keys->positionOf(key);
+    if (!position) return nullptr;
+    f.next = *position + 1;
+    return &f.keys->valueAt(*position);
   }
 
   // The entry a reference points to; nullptr (and a failure) when out of range.
@@ -198,8 +202,28 @@ struct KeyedUnarchiver::Impl {
     return names.empty() ? std::string() : names.front();
   }
 
-  std::optional<ArchiveFactory> factoryFor(std::string_view name) const {
-    return ArchiveClassRegistry::shared().factoryFor(name);
+  // The factory of an object entry's class: the archived class, or failing
+  // that the nearest superclass we know (chosen names it; no factory when
+  // none is known). Looked up once per class entry, as thousands of objects
+  // share one.
+  struct Factory {
+    std::optional<ArchiveFactory> make;
+    std::string chosen;
+  };
+  std::unordered_map<std::uint64_t, Factory> factories;  // by class entry index
+  const Factory& factoryOf(const Dictionary& object, const std::vector<std::string>& names) {
+    const std::uint64_t index = object.get(kClassKey).uid()->index;  // classesOf checked it
+    auto [found, added] = factories.try_emplace(index);
+    if (added) {
+      for (const std::string& name : names) {
+        if (name == "NSObject") break;
+        if ((found->second.make = ArchiveClassRegistry::shared().factoryFor(name))) {
+          found->second.chosen = name;
+          break;
+        }
+      }
+    }
+    return found->second;
   }
 
   // An object of our classes; nullptr for "$null", plain values and failures.
@@ -215,16 +239,9 @@ struct KeyedUnarchiver::Impl {
     const std::vector<std::string>& names = classesOf(*d);
     if (names.empty()) return nullptr;
     if (isPlatformValueClass(names.front())) return nullptr;
-    // The archived class, or failing that the nearest superclass we know.
-    std::optional<ArchiveFactory> factory;
-    std::string chosen;
-    for (const std::string& name : names) {
-      if (name == "NSObject") break;
-      if ((factory = factoryFor(name))) {
-        chosen = name;
-        break;
-      }
-    }
+    const Factory& found = factoryOf(*d, names);
+    const std::optional<ArchiveFactory>& factory = found.make;
+    const std::string& chosen = found.chosen;
     if (!factory) {
       fail("the archive holds an object of the unknown class " + names.front());
       return nullptr;
@@ -242,7 +259,7 @@ struct KeyedUnarchiver::Impl {
       return nullptr;
     }
     decoding[index] = true;
-    frames.push_back(d);
+    frames.push_back({d});
     ObjectPtr result = (*factory)(owner);
     frames.pop_back();
     decoding[index] = false;
@@ -470,6 +487,17 @@ std::optional<Value> KeyedUnarchiver::decodeValueForKey(std::string_view key) {
 }
 
 std::optional<std::string> KeyedUnarchiver::decodeStringForKey(std::string_view key) {
+  // An archived string is usually an entry of $objects of its own: taken from
+  // there whole, without a copy of its value first.
+  const Value* r = impl_->raw(key);
+  if (r == nullptr || !ok_) return std::nullopt;
+  if (const std::optional<Uid> uid = r->uid();
+      uid && uid->index != 0 && uid->index < impl_->objects.size()) {
+    if (const std::string* text = impl_->objects[uid->index].string()) {
+      if (!impl_->spend()) return std::nullopt;
+      return *text;
+    }
+  }
   auto v = decodeValueForKey(key);
   if (!v || !v->isString()) return std::nullopt;
   return *v->string();

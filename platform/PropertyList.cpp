@@ -91,9 +91,10 @@ class BinaryReader {
     // over and over (a "billion laughs" file) would.
     nodeBudget_ = bytes_.size() * 8 + 1024;
     onPath_.assign(objectCount_, false);
-    auto value = readObject(topObject_, 0);
-    if (!value) setError(error, error_);
-    return value;
+    Value value;
+    if (readObject(topObject_, 0, value)) return value;
+    setError(error, error_);
+    return std::nullopt;
   }
 
  private:
@@ -170,25 +171,35 @@ class BinaryReader {
     return length;
   }
 
-  std::optional<Value> readObject(std::uint64_t index, std::size_t depth) {
+  // Reads the object into `out`; false (the reason kept) when it can't.
+  bool readObject(std::uint64_t index, std::size_t depth, Value& out) {
     if (depth > kMaxPropertyListDepth) {
       fail("property list nested too deeply");
-      return std::nullopt;
+      return false;
     }
     if (nodeBudget_ == 0) {
       fail("binary property list expands to too many objects");
-      return std::nullopt;
+      return false;
     }
     --nodeBudget_;
     auto start = offsetOf(index);
-    if (!start) return std::nullopt;
+    if (!start) return false;
     std::size_t at = *start;
     const std::uint8_t marker = bytes_[at];
     switch (marker >> 4) {
       case 0x0:
-        if (marker == 0x00) return Value();
-        if (marker == 0x08) return Value(false);
-        if (marker == 0x09) return Value(true);
+        if (marker == 0x00) {
+          out = Value();
+          return true;
+        }
+        if (marker == 0x08) {
+          out = Value(false);
+          return true;
+        }
+        if (marker == 0x09) {
+          out = Value(true);
+          return true;
+        }
         break;
       case 0x1: {  // integer of 1, 2, 4, 8 (signed) or 16 bytes
         const std::size_t size = std::size_t{1} << (marker & 0x0F);
@@ -196,7 +207,8 @@ class BinaryReader {
         if (room(at + 1) < size) return truncated();
         // Of a 16-byte integer the low 8 bytes carry any value we can hold.
         const std::uint64_t u = readUnsigned(at + 1 + (size == 16 ? 8 : 0), size == 16 ? 8 : size);
-        return Value(static_cast<std::int64_t>(u));
+        out = Value(static_cast<std::int64_t>(u));
+        return true;
       }
       case 0x2: {  // real of 4 or 8 bytes
         const std::uint8_t n = marker & 0x0F;
@@ -204,38 +216,44 @@ class BinaryReader {
         const std::size_t size = std::size_t{1} << n;
         if (room(at + 1) < size) return truncated();
         const std::uint64_t u = readUnsigned(at + 1, size);
-        if (size == 4)
-          return Value(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(u))));
-        return Value(std::bit_cast<double>(u));
+        out = size == 4
+                  ? Value(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(u))))
+                  : Value(std::bit_cast<double>(u));
+        return true;
       }
       case 0x3: {
         if (marker != 0x33) break;
         if (room(at + 1) < 8) return truncated();
-        return Value(Date{std::bit_cast<double>(readUnsigned(at + 1, 8))});
+        out = Value(Date{std::bit_cast<double>(readUnsigned(at + 1, 8))});
+        return true;
       }
       case 0x4: {
         auto length = readLength(at, marker);
-        if (!length) return std::nullopt;
+        if (!length) return false;
         if (room(at) < *length) return truncated();
         const auto* p = bytes_.data() + at;
-        return Value(Bytes(p, p + *length));
+        out = Value(Bytes(p, p + *length));
+        return true;
       }
       case 0x5: {  // ASCII; bytes past 0x7F are taken as Latin-1
         auto length = readLength(at, marker);
-        if (!length) return std::nullopt;
+        if (!length) return false;
         if (room(at) < *length) return truncated();
         const auto* p = bytes_.data() + at;
         const auto* end = p + *length;
-        if (std::all_of(p, end, [](std::uint8_t c) { return c < 0x80; }))
-          return Value(std::string(p, end));
+        if (std::all_of(p, end, [](std::uint8_t c) { return c < 0x80; })) {
+          out = Value(std::string(p, end));
+          return true;
+        }
         std::string s;
         s.reserve(static_cast<std::size_t>(*length));
         for (; p != end; ++p) appendUtf8(s, *p);
-        return Value(std::move(s));
+        out = Value(std::move(s));
+        return true;
       }
       case 0x6: {  // UTF-16 big-endian, length in code units
         auto length = readLength(at, marker);
-        if (!length) return std::nullopt;
+        if (!length) return false;
         if (room(at) / 2 < *length) return truncated();
         std::string s;
         for (std::size_t i = 0; i < *length; ++i) {
@@ -251,78 +269,78 @@ class BinaryReader {
           if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
           appendUtf8(s, unit);
         }
-        return Value(std::move(s));
+        out = Value(std::move(s));
+        return true;
       }
       case 0x8: {  // UID of 1 to 8 bytes
         const std::size_t size = (marker & 0x0F) + 1u;
         if (size > 8) break;
         if (room(at + 1) < size) return truncated();
-        return Value(Uid{readUnsigned(at + 1, size)});
+        out = Value(Uid{readUnsigned(at + 1, size)});
+        return true;
       }
       case 0xA:
       case 0xC: {  // array, or set (read as an array)
         auto count = readLength(at, marker);
-        if (!count) return std::nullopt;
+        if (!count) return false;
         if (room(at) / refSize_ < *count) return truncated();
         if (onPath_[index]) return cycle();
         onPath_[index] = true;
-        Array array;
+        // Filled in place: the elements are read straight into the array.
+        out = Value(Array());
+        Array& array = *out.array();
         array.reserve(static_cast<std::size_t>(*count));
         for (std::size_t i = 0; i < *count; ++i) {
-          auto element = readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1);
-          if (!element) return std::nullopt;
-          array.push_back(std::move(*element));
+          array.emplace_back();
+          if (!readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1, array.back()))
+            return false;
         }
         onPath_[index] = false;
-        return Value(std::move(array));
+        return true;
       }
       case 0xD: {
         auto count = readLength(at, marker);
-        if (!count) return std::nullopt;
+        if (!count) return false;
         if (room(at) / refSize_ / 2 < *count) return truncated();
         if (onPath_[index]) return cycle();
         onPath_[index] = true;
-        Dictionary dict;
+        out = Value(Dictionary());
+        Dictionary& dict = *out.dictionary();
         dict.reserve(static_cast<std::size_t>(*count));
         const std::size_t valuesAt = at + static_cast<std::size_t>(*count) * refSize_;
         for (std::size_t i = 0; i < *count; ++i) {
           const std::string* key = readKey(readUnsigned(at + i * refSize_, refSize_), depth + 1);
-          if (key == nullptr) return std::nullopt;
-          auto value = readObject(readUnsigned(valuesAt + i * refSize_, refSize_), depth + 1);
-          if (!value) return std::nullopt;
-          dict.set(*key, std::move(*value));
+          if (key == nullptr) return false;
+          Value value;
+          if (!readObject(readUnsigned(valuesAt + i * refSize_, refSize_), depth + 1, value))
+            return false;
+          dict.set(*key, std::move(value));
         }
         onPath_[index] = false;
-        return Value(std::move(dict));
+        return true;
       }
       default:
         break;
     }
     fail("binary property list with an unknown object type");
-    return std::nullopt;
+    return false;
   }
 
   // A dictionary key. The same few keys stand in thousands of dictionaries
   // of an archive, so each key object is read once and kept.
   const std::string* readKey(std::uint64_t index, std::size_t depth) {
     if (auto found = keys_.find(index); found != keys_.end()) return &found->second;
-    auto key = readObject(index, depth);
-    if (!key) return nullptr;
-    if (!key->isString()) {
+    Value key;
+    if (!readObject(index, depth, key)) return nullptr;
+    if (!key.isString()) {
       fail("binary property list with a dictionary key that is not a string");
       return nullptr;
     }
-    return &keys_.emplace(index, std::move(*key->string())).first->second;
+    return &keys_.emplace(index, *key.string()).first->second;
   }
 
-  std::optional<Value> truncated() {
-    fail("binary property list with an object running past its data");
-    return std::nullopt;
-  }
-  std::optional<Value> cycle() {
-    fail("binary property list with a container that contains itself");
-    return std::nullopt;
-  }
+  bool truncated() { return fail("binary property list with an object running past its data"); }
+  bool cycle() { return fail("binary property list with a container that contains itself"); }
 
   std::span<const std::uint8_t> bytes_;
   std::size_t offsetSize_ = 0;

@@ -83,17 +83,31 @@ const Value& Dictionary::get(std::string_view key) const {
 }
 
 void Dictionary::set(std::string key, Value value) {
+  if (!index_.empty()) {
+    // One probe finds the key or the free slot it goes to.
+    const std::size_t mask = index_.size() - 1;
+    std::size_t slot = hashOf(key) & mask;
+    for (; index_[slot] != kNoEntry; slot = (slot + 1) & mask) {
+      if (keys_[index_[slot]] == key) {
+        values_[index_[slot]] = std::move(value);
+        return;
+      }
+    }
+    keys_.push_back(std::move(key));
+    values_.push_back(std::move(value));
+    if (keys_.size() * 2 > index_.size())
+      rebuildIndex();
+    else
+      index_[slot] = static_cast<std::uint32_t>(keys_.size() - 1);
+    return;
+  }
   if (auto i = indexOf(key)) {
     values_[*i] = std::move(value);
     return;
   }
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
-  if (keys_.size() <= kIndexedDictionarySize) return;
-  if (keys_.size() * 2 > index_.size())
-    rebuildIndex();
-  else
-    addToIndex(keys_.size() - 1);
+  if (keys_.size() > kIndexedDictionarySize) rebuildIndex();
 }
 
 bool Dictionary::remove(std::string_view key) {

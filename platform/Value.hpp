@@ -55,6 +55,8 @@ class Dictionary {
   std::size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
   bool contains(std::string_view key) const;
+  /// The key's position (for keyAt and valueAt), or nullopt.
+  std::optional<std::size_t> positionOf(std::string_view key) const { return indexOf(key); }
   /// The value under the key, or nullptr.
   const Value* find(std::string_view key) const;
   Value* find(std::string_view key);
