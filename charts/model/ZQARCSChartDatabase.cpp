@@ -2,6 +2,8 @@
 #include "charts/model/ZQARCSChartDatabase.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +42,28 @@ std::string stubsFileName() {
 
 std::string localized(std::string_view key, std::initializer_list<std::string_view> values = {}) {
   return kh::localizedStringWithObjects(key, values);
+}
+
+// How often the wait panel moves while the stub files are decoded.
+constexpr std::chrono::milliseconds kDecodeWaitStep{20};
+
+// A service's stub file read and decoded into its entries; nullopt when it
+// can't be. Runs off the main thread: it touches only the file and what the
+// archive's classes build.
+std::optional<ZQARCSChartDatabase::Charts> decodeStubsFile(const fs::path& file) {
+  auto bytes = kh::readFile(file);
+  if (!bytes) return std::nullopt;
+  auto objects =
+      kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(*bytes, ZQARCSChart::archiveClasses_());
+  if (!objects) return std::nullopt;
+  ZQARCSChartDatabase::Charts entries;
+  entries.reserve(objects->size());
+  for (const auto& object : *objects) {
+    auto chart = std::dynamic_pointer_cast<ZQARCSChart>(object);
+    if (!chart) return std::nullopt;  // not what we write: the file is not ours to interpret
+    entries.push_back(std::move(chart));
+  }
+  return entries;
 }
 
 bool isFolder(const fs::path& path) {
@@ -134,9 +158,29 @@ void ZQARCSChartDatabase::readInstalledCharts() {
   const bool rebuild = !defaults().boolForKey(ZQDchartStubsOK);
   if (rebuild) kh::log("Stubs will be rebuilt from HDR files");
 
+  // Decoding the services' stub files is most of the read: each file is
+  // decoded on a thread of its own, side by side, while the wait panel keeps
+  // moving; all else runs here, service after service.
+  const auto& services = controller_.chartServices();
+  std::vector<std::optional<fs::path>> files;
+  std::vector<std::future<std::optional<Charts>>> decoded;
+  for (const auto& service : services) {
+    files.push_back(stubsFileOfService_(*service));
+    std::future<std::optional<Charts>> entries;
+    if (files.back()) {
+      try {
+        entries = std::async(std::launch::async, decodeStubsFile, *files.back());
+      } catch (const std::system_error&) {  // no thread to be had: decoded here when wanted
+        entries = std::async(std::launch::deferred, decodeStubsFile, *files.back());
+      }
+    }
+    decoded.push_back(std::move(entries));
+  }
   Charts charts;
-  for (const auto& service : controller_.chartServices()) {
-    readStubsOfService_(*service, rebuild, charts);
+  for (std::size_t k = 0; k < services.size(); ++k) {
+    if (!files[k]) continue;
+    while (decoded[k].wait_for(kDecodeWaitStep) == std::future_status::timeout) animate();
+    adoptStubsOfService_(*services[k], *files[k], decoded[k].get(), rebuild, charts);
     animate();
   }
   controller_.setInstalledCharts(charts);
@@ -161,36 +205,24 @@ void ZQARCSChartDatabase::readInstalledCharts() {
   tellUserAboutUnreadableStubs_();
 }
 
-bool ZQARCSChartDatabase::readStubsOfService_(ZQHCRFChartService& service, bool rebuild,
-                                              Charts& into) {
-  ZQARCSChart::registerArchiveClasses_();
+std::optional<fs::path> ZQARCSChartDatabase::stubsFileOfService_(ZQHCRFChartService& service) {
   auto folder = service.folderPathHD();
   std::optional<fs::path> file;
   if (folder) file = kh::findPathIgnoringCase(*folder, stubsFileName());
   if (!file || !pathExists(*file)) {
     service.setInUse(false);
-    return true;
+    return std::nullopt;
   }
+  return file;
+}
 
-  std::optional<Charts> entries;
-  if (auto bytes = kh::readFile(*file)) {
-    if (auto objects = kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
-            *bytes, ZQARCSChart::archiveClasses_())) {
-      entries.emplace();
-      for (const auto& object : *objects) {
-        auto chart = std::dynamic_pointer_cast<ZQARCSChart>(object);
-        if (!chart) {  // not what we write: the file is not ours to interpret
-          entries.reset();
-          break;
-        }
-        entries->push_back(std::move(chart));
-      }
-    }
-  }
+bool ZQARCSChartDatabase::adoptStubsOfService_(ZQHCRFChartService& service, const fs::path& file,
+                                               std::optional<Charts> entries, bool rebuild,
+                                               Charts& into) {
   if (!entries) {
     unreadableStubs_.insert(&service);
-    const fs::path aside = kh::unusedPathBeside(*file, kUnreadableSuffix);
-    const bool copied = kh::copyFile(*file, aside);
+    const fs::path aside = kh::unusedPathBeside(file, kUnreadableSuffix);
+    const bool copied = kh::copyFile(file, aside);
     kh::log("Chart stubs file of chart service " + service.shortName() +
             " could not be read; it is kept unchanged" +
             (copied ? ", with a copy at " + aside.string() : std::string()));

@@ -123,7 +123,12 @@ class ZQARCSChartDatabase : public kh::Object {
  private:
   kh::AlertPresenter& alerts() const;
   kh::UserDefaults& defaults() const;
-  bool readStubsOfService_(ZQHCRFChartService& service, bool rebuild, Charts& into);
+  /// The service's stub file; none (and the service not in use) when missing.
+  std::optional<std::filesystem::path> stubsFileOfService_(ZQHCRFChartService& service);
+  /// Takes the decoded entries of the service's stub file into the list, or
+  /// keeps the file aside as unreadable when there are none.
+  bool adoptStubsOfService_(ZQHCRFChartService& service, const std::filesystem::path& file,
+                            std::optional<Charts> entries, bool rebuild, Charts& into);
   void tellUserAboutUnreadableStubs_();
 
   ZQARCSController& controller_;
