@@ -42,11 +42,13 @@ struct Database {
     defaults.setObject(kh::Value(std::move(active)), ZQDactiveCountries);
     ZQARCSController::sharedARCSController().setDefaults_(&defaults);
   }
+  ~Database() { ZQARCSController::sharedARCSController().setDefaults_(nullptr); }
 };
 
 Database& database() {
-  static Database* db = new Database();
-  return *db;
+  // Destroyed at exit, so the generated database leaves no files behind.
+  static Database db;
+  return db;
 }
 
 void read(bool rebuild) {
