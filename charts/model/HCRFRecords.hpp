@@ -82,6 +82,12 @@ std::optional<std::string> checkedChartNumber(std::string_view text);
 /// The same test without logging.
 bool isValidChartNumber(std::string_view text);
 
+/// Where a fixed-width field lies in its record: offset and width in bytes.
+struct HCRFFieldPlace {
+  std::size_t offset;
+  std::size_t width;
+};
+
 /// A vertex's position from its 17 bytes, as panel files and catalogue
 /// records write it: sign ('-' south), two digits of degrees and five of
 /// thousandths of minutes of latitude, then sign ('-' west), three digits of

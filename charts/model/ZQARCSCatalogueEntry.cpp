@@ -19,10 +19,7 @@
 namespace {
 
 // Record 1 of a CHART.CAT entry: offset and width of each field.
-struct Field {
-  std::size_t offset;
-  std::size_t width;
-};
+using Field = kh::HCRFFieldPlace;
 constexpr Field kCountry{0, 2};
 constexpr Field kChartNumber{2, 8};
 constexpr Field kRasterChartIssueDate{10, 8};

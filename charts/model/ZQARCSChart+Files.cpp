@@ -22,10 +22,7 @@
 
 namespace {
 
-struct Field {
-  std::size_t offset;
-  std::size_t width;
-};
+using Field = kh::HCRFFieldPlace;
 
 // Record 1, from the start of the file.
 constexpr Field kPublisher{3, 2};

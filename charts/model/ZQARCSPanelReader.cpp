@@ -15,10 +15,7 @@ namespace kh {
 namespace {
 
 // Panel header layout: offset and width of each field.
-struct Field {
-  std::size_t offset;
-  std::size_t width;
-};
+using Field = kh::HCRFFieldPlace;
 constexpr Field kSubPanelNumber{0, 1};
 constexpr Field kNSubPanels{1, 1};
 constexpr Field kPanelTitle{2, 100};
