@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <system_error>
 #include <vector>
 
+#include "platform/FolderListings.hpp"
 #include "platform/Log.hpp"
 
 namespace kh {
@@ -243,38 +245,91 @@ bool writeFileAtomically(const fs::path& linkOrPath, std::span<const std::uint8_
   return true;
 }
 
-std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative) {
+namespace {
+
+// What the look-up without regard to case asks of the file system, about
+// paths given as text.
+struct Lookups {
+  std::function<bool(const std::string&)> rootIsFolder;               // links followed
+  std::function<std::optional<FileType>(const std::string&)> typeOf;  // as fileTypeOf
+  std::function<std::optional<std::vector<std::string>>(const std::string&)> namesIn;
+};
+
+// On text rather than std::filesystem::path, whose every join and
+// comparison splits the path again: a pass over thousands of chart folders
+// spent most of its time there.
+std::optional<fs::path> findIgnoringCase(const fs::path& root, const fs::path& relative,
+                                         const Lookups& ask) {
   if (relative.is_absolute()) return std::nullopt;
-  fs::path current = root;
-  for (const fs::path& part : relative) {
-    const std::string name = part.string();
-    if (name.empty()) continue;  // a trailing separator
+  const std::string& parts = relative.native();
+  std::string current = root.native();
+  bool atRoot = true;
+  for (std::size_t at = 0; at <= parts.size();) {
+    std::size_t end = parts.find('/', at);
+    if (end == std::string::npos) end = parts.size();
+    const std::string name = parts.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;  // a trailing or doubled separator
     if (name == "." || name == "..") return std::nullopt;
-    std::error_code ec;
     // The exact spelling first: it is also the only lookup that needs no listing.
     // A folder on the way must be a real folder: links are not followed
     // (the root itself may be reached through one).
-    const bool isFolder = current == root
-                              ? fs::is_directory(current, ec)
-                              : fs::symlink_status(current, ec).type() == fs::file_type::directory;
+    const bool isFolder =
+        atRoot ? ask.rootIsFolder(current) : ask.typeOf(current) == FileType::directory;
     if (!isFolder) return std::nullopt;
-    const fs::path exact = current / name;
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) {
-      current = exact;
-      continue;
-    }
+    const std::string folder = current;
+    if (!current.empty() && current.back() != '/') current += '/';
+    const std::size_t nameAt = current.size();
+    current += name;
+    atRoot = false;
+    if (ask.typeOf(current)) continue;
+    const auto names = ask.namesIn(folder);
+    if (!names) return std::nullopt;
     std::optional<std::string> best;
-    fs::directory_iterator it(current, ec);
-    if (ec) return std::nullopt;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) return std::nullopt;
-      const std::string candidate = it->path().filename().string();
+    for (const std::string& candidate : *names)
       if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
-    }
     if (!best) return std::nullopt;
-    current /= *best;
+    current.replace(nameAt, std::string::npos, *best);
   }
-  return current;
+  return fs::path(std::move(current));
+}
+
+}  // namespace
+
+std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative) {
+  return findIgnoringCase(
+      root, relative,
+      {[](const std::string& path) {
+         std::error_code ec;
+         return fs::is_directory(path, ec);
+       },
+       [](const std::string& path) { return fileTypeOf(path); },
+       [](const std::string& folder) -> std::optional<std::vector<std::string>> {
+         std::error_code ec;
+         fs::directory_iterator it(folder, ec);
+         if (ec) return std::nullopt;
+         std::vector<std::string> names;
+         for (; it != fs::directory_iterator(); it.increment(ec)) {
+           if (ec) return std::nullopt;
+           names.push_back(it->path().filename().string());
+         }
+         return names;
+       }});
+}
+
+std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative,
+                                             FolderListings& listings) {
+  return findIgnoringCase(
+      root, relative,
+      {[&](const std::string& path) { return listings.isFolder(path); },
+       [&](const std::string& path) { return listings.typeOf(path); },
+       [&](const std::string& folder) -> std::optional<std::vector<std::string>> {
+         const FolderListings::Entries* entries = listings.entriesOf(folder);
+         if (entries == nullptr) return std::nullopt;
+         std::vector<std::string> names;
+         for (const auto& [name, type] : *entries) names.push_back(name);
+         return names;
+       }});
 }
 
 namespace {

@@ -25,6 +25,8 @@
 
 namespace kh {
 
+class FolderListings;
+
 /// The atomic writer's only way to the disk.
 struct FileCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -64,6 +66,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
 /// on the way (the last component may be one).
 std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
                                                           const std::filesystem::path& relative);
+/// The same from the folders' listings (FolderListings.hpp), each folder
+/// listed once for many look-ups.
+std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
+                                                          const std::filesystem::path& relative,
+                                                          FolderListings& listings);
 
 enum class FileType { regular, directory, symlink, other };
 

@@ -17,6 +17,7 @@
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "charts/model/ZQStringExtensions.hpp"
 #include "platform/Files.hpp"
+#include "platform/FolderListings.hpp"
 #include "platform/Log.hpp"
 #include "platform/Numbers.hpp"
 
@@ -150,20 +151,24 @@ bool ZQARCSChart::populateHeaderForChart(ZQARCSChart* chart, const kh::Bytes* da
   return true;
 }
 
-std::optional<std::filesystem::path> ZQARCSChart::pathOnDisk(std::string_view extension) const {
+std::optional<std::filesystem::path> ZQARCSChart::pathOnDisk(std::string_view extension,
+                                                             kh::FolderListings* listings) const {
   if (extension.find('/') != std::string_view::npos) return std::nullopt;
   auto number = kh::checkedChartNumber(chartNumber_);
   if (!number || !chartService_ || !publisher_) return std::nullopt;
   auto serviceFolder = chartService_->folderPathHD();
   if (!serviceFolder) return std::nullopt;
-  std::filesystem::path relative = std::filesystem::path(publisher_->countryAbbreviation()) /
-                                   ZQStringExtensions::groupFolderNumber(*number) / *number;
-  if (!extension.empty()) relative /= *number + "." + std::string(extension);
+  // Joined as text: every join of a std::filesystem::path splits it again,
+  // and the status pass asks for thousands.
+  std::string relative = publisher_->countryAbbreviation() + '/' +
+                         ZQStringExtensions::groupFolderNumber(*number) + '/' + *number;
+  if (!extension.empty()) relative += '/' + *number + '.' + std::string(extension);
   // The exact spelling is tried first, so a database as the program writes
   // it costs no folder listing.
-  auto found = kh::findPathIgnoringCase(*serviceFolder, relative);
+  auto found = listings ? kh::findPathIgnoringCase(*serviceFolder, relative, *listings)
+                        : kh::findPathIgnoringCase(*serviceFolder, relative);
   if (!found) return std::nullopt;
-  const auto type = kh::fileTypeOf(*found);
+  const auto type = listings ? listings->typeOf(found->native()) : kh::fileTypeOf(*found);
   const bool wanted =
       extension.empty() ? type == kh::FileType::directory : type == kh::FileType::regular;
   return wanted ? found : std::nullopt;

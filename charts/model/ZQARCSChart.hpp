@@ -42,6 +42,9 @@ class ZQARCSPanel;
 class ZQARCSTile;
 class ZQHCRFPublisher;
 class ZQHCRFChartService;
+namespace kh {
+class FolderListings;
+}
 
 class ZQARCSChart : public kh::Object, public kh::Codable {
  public:
@@ -100,7 +103,10 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   /// for GB/0000/1101/1101.CHR), as a database copied by hand may spell them.
   /// The folder check, the status, verification and the opener's reading all
   /// go through it. nullopt when it isn't there.
-  std::optional<std::filesystem::path> pathOnDisk(std::string_view extension = {}) const;
+  /// With listings, the folders are looked at through them (a pass over all
+  /// the entries lists each folder once).
+  std::optional<std::filesystem::path> pathOnDisk(std::string_view extension = {},
+                                                  kh::FolderListings* listings = nullptr) const;
   std::optional<kh::Bytes> headerOnVolume(const std::filesystem::path* volume) const;
   /// The publisher's CHART.CAT and PLAN.CAT on disk.
   std::shared_ptr<const kh::Bytes> chartCatalogueHD() const;

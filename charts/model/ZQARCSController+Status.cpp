@@ -10,7 +10,7 @@
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQCRC32.hpp"
-#include "platform/FolderCensus.hpp"
+#include "platform/FolderListings.hpp"
 #include "platform/Numbers.hpp"
 
 namespace {
@@ -33,15 +33,14 @@ void storeCatalogueChecksum(kh::Dictionary& item, std::string_view text) {
 }  // namespace
 
 void ZQARCSController::checkStatusOfInstalledCharts() {
-  // Each chart's folder is looked for in a listing of its group folder,
-  // made once for all the charts of the group.
-  kh::FolderCensus folders;
+  // Each chart's folder is found through listings of the database's folders,
+  // each made once for all the charts in it.
+  kh::FolderListings listings;
   bool openable = false;
   for (const auto& chart : installedCharts_) {
     if (!chart) continue;
-    const auto folder = chart->pathOnVolume(nullptr, nullptr);
-    const std::int32_t status =
-        chart->statusWithFolderOnDisk_(folder && folders.isFolder(*folder), false);
+    const bool onDisk = chart->pathOnDisk({}, &listings).has_value();
+    const std::int32_t status = chart->statusWithFolderOnDisk_(onDisk, false);
     chart->setStatus(status);
     openable = openable || status >= kh::kChartStatusOpenable;
   }
