@@ -573,10 +573,12 @@ void ZQAISController::keepUnreadableDatabaseAside_() {
   std::string error;
   if (kh::copyFile(databaseURL_, aside, &error)) {
     kh::log("Kept the unreadable AIS database as " + aside.string() + ".");
+    readProblem_ = {ReadProblem::Kind::keptAside, aside};
     return;
   }
   // Without a copy the file itself is all that is left of the user's targets.
   protectUnreadableDatabase_ = true;
+  readProblem_ = {ReadProblem::Kind::protectedInPlace, {}};
   kh::log("Could not keep the unreadable AIS database aside (" + error +
           "); it will not be saved over.");
 }
@@ -598,6 +600,7 @@ void ZQAISController::readSenders() {
       // targets: the ones heard this session must not replace it.
       if (kh::fileTypeOf(databaseURL_)) {
         protectUnreadableDatabase_ = true;
+        readProblem_ = {ReadProblem::Kind::protectedInPlace, {}};
         kh::log("Could not read the AIS database at " + url + "; it will not be saved over.");
       }
       return;

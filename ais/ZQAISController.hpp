@@ -76,6 +76,16 @@ class ZQAISController : public kh::Object {
 
   void readSenders();
   void saveSenders();
+  /// What reading found of a database file it could not read: nothing
+  /// wrong (no file, or a file that read), a damaged file kept aside under
+  /// `keptAs` (saves write a new database), or a file left where it is and
+  /// never saved over in this run (it could be neither read nor copied).
+  struct ReadProblem {
+    enum class Kind { none, keptAside, protectedInPlace };
+    Kind kind = Kind::none;
+    std::filesystem::path keptAs;
+  };
+  const ReadProblem& readProblem() const { return readProblem_; }
   /// Rebuilds the sighting list of the class of the notification's object.
   void rebuildSightings(const kh::Notification& notification);
 
@@ -168,5 +178,6 @@ class ZQAISController : public kh::Object {
 
   // The database file could not be read nor copied aside: never save over it.
   bool protectUnreadableDatabase_ = false;
+  ReadProblem readProblem_;
   kh::NotificationCenter::Token rebuildToken_ = 0;
 };

@@ -461,6 +461,7 @@ TEST_F(Controller, DatabaseWritesAndReadsBackEqual) {
   {
     ZQAISController ais(database_);
     EXPECT_TRUE(log_.contains("Failed to create AIS sender array from URL: " + database_.string()));
+    EXPECT_EQ(ais.readProblem().kind, ZQAISController::ReadProblem::Kind::none);  // no file yet
     ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
     for (const auto& sender : ais.senders()) sender->recordSighting();
     clock_.advance(90.5);
@@ -479,6 +480,7 @@ TEST_F(Controller, DatabaseWritesAndReadsBackEqual) {
   EXPECT_FALSE(plist->at(0).dictionary()->contains("lat"));
 
   ZQAISController again(database_);
+  EXPECT_EQ(again.readProblem().kind, ZQAISController::ReadProblem::Kind::none);
   EXPECT_EQ(describe(again, false), before);
   EXPECT_FALSE(again.senders()[0]->lastSeen());  // live values live in the sightings
   EXPECT_EQ(again.shipSightings(), shipSightings);
@@ -563,6 +565,8 @@ TEST_F(Controller, AnUnreadableFileIsKeptAside) {
       EXPECT_EQ(ais.senders()[0]->mmsiSender(), "371798000");
     }
     EXPECT_EQ(kh::readTextFile(dir_ / "AISDatabase.plist.unreadable"), c.contents);
+    EXPECT_EQ(ais.readProblem().kind, ZQAISController::ReadProblem::Kind::keptAside);
+    EXPECT_EQ(ais.readProblem().keptAs, dir_ / "AISDatabase.plist.unreadable");
     ais.saveSenders();
     if (c.salvaged == 0) {
       EXPECT_EQ(kh::readTextFile(database_), c.contents);  // nothing to save
@@ -583,6 +587,7 @@ TEST_F(Controller, ADatabaseThatCannotBeOpenedIsNotSavedOver) {
   fs::create_symlink(dir_ / "unmounted" / "AISDatabase.plist", database_);
   ZQAISController ais(database_);
   EXPECT_TRUE(log_.contains("it will not be saved over."));
+  EXPECT_EQ(ais.readProblem().kind, ZQAISController::ReadProblem::Kind::protectedInPlace);
   ais.decodeAISStuffInNMEAString(kh::realAisTrafficText());
   ASSERT_GT(ais.countOfSenders(), 0u);
   ais.saveSenders();

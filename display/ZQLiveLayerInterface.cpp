@@ -15,8 +15,6 @@
 #include "navigation/ZQTrack.hpp"
 #include "platform/Log.hpp"
 
-ZQLiveLayerInterface::~ZQLiveLayerInterface() = default;
-
 ZQDefaultLiveLayer::ZQDefaultLiveLayer(ZQChartView& chartView) : chartView_(chartView) {}
 
 ZQDefaultLiveLayer::~ZQDefaultLiveLayer() = default;

@@ -34,7 +34,9 @@ class ZQTrack;
 
 class ZQLiveLayerInterface : public kh::ZQSleeping {
  public:
-  ~ZQLiveLayerInterface() override;
+  // Defined here, so the live library implements the interface without
+  // linking the chart display.
+  ~ZQLiveLayerInterface() override = default;
   /// Adds the circle to the list whose alarms are evaluated; a circle
   /// already listed is not listed again.
   virtual void addRangeCircle(const std::shared_ptr<ZQRangeCircle>& circle) = 0;

@@ -665,6 +665,8 @@ kh::Value ZQKHAISSender::valueForKey(std::string_view key) const {
     return distNBearFromOurBoat_ ? kh::Value(distNBearFromOurBoat_->distance()) : kh::Value();
   if (key == "cpaToOurBoat")
     return cpaToOurBoat_ ? kh::Value(cpaToOurBoat_->convergenceStatus()) : kh::Value();
+  if (key == "cpaToOurBoat.distance")  // the AIS table's order
+    return cpaToOurBoat_ ? kh::Value(cpaToOurBoat_->distance()) : kh::Value();
   if (key == "isCloseShave") return isCloseShave();
   if (key == "senderType") return senderType();
   if (key == "localizedName") return localizedName();
@@ -686,6 +688,7 @@ std::vector<std::string> ZQKHAISSender::keyPathsForValuesAffectingValueForKey(
       key == "trueMagCogSogString" || key == "lastSeenAgoString")
     return {"lastSeen"};
   if (key == "rangeFromOurBoatString") return {"distNBearFromOurBoat"};
-  if (key == "cpaToOurBoatString" || key == "isCloseShave") return {"cpaToOurBoat"};
+  if (key == "cpaToOurBoatString" || key == "isCloseShave" || key == "cpaToOurBoat.distance")
+    return {"cpaToOurBoat"};
   return {};
 }

@@ -1,0 +1,483 @@
+// ZQLiveLayerController_test.cpp: the live layer's links end to end: ports on
+// pseudo-terminals behind links in a temporary folder standing for /dev, the
+// run loop on a virtual clock, our own receiver logs (testing/nmea), recording
+// fakes of the neighbours, and the scripted alert presenter.
+#include "live/ZQLiveLayerController.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ais/ZQAISController.hpp"
+#include "live/LiveConstants.hpp"
+#include "live/ZQAISLibraryWC.hpp"
+#include "live/ZQInstrumentsWC.hpp"
+#include "live/ZQKHAISSender.hpp"
+#include "live/ZQNMEAMonitor.hpp"
+#include "navigation/NavigationConstants.hpp"
+#include "navigation/ZQLeg.hpp"
+#include "navigation/ZQPassagePlan.hpp"
+#include "navigation/ZQPath.hpp"
+#include "navigation/ZQPosition.hpp"
+#include "navigation/ZQTrack.hpp"
+#include "platform/Dates.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
+#include "platform/NotificationCenter.hpp"
+#include "platform/Observable.hpp"
+#include "platform/RunLoop.hpp"
+#include "platform/UserDefaults.hpp"
+#include "platform/VirtualClock.hpp"
+#include "serial/Ttylink.hpp"
+#include "serial/TtylinkConstants.hpp"
+#include "shell/DefaultsKeys.hpp"
+#include "testing/AisFeeds.hpp"
+#include "testing/NmeaFeeds.hpp"
+#include "testing/PseudoTerminal.hpp"
+#include "testing/ScriptedAlertPresenter.hpp"
+#include "testing/UserDefaultsSandbox.hpp"
+
+namespace {
+
+const bool kSandboxed = (kh::useTemporaryUserDefaults(), true);
+
+namespace fs = std::filesystem;
+constexpr double kCrossingSeconds = 2.0;        // bound for bytes to cross a pseudo-terminal
+constexpr std::size_t kPtyVisibleLimit = 4095;  // what a pseudo-terminal shows waiting at most
+
+kh::Date gmt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return *kh::dateFromCalendar(y, mo, d, h, mi, s, kh::TimeZone::gmt());
+}
+
+// Degrees and minutes to seconds of arc.
+double arc(double degrees, double minutes) {
+  return (degrees + minutes / 60.0) * 3600.0;
+}
+
+kh::Bytes bytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+std::string textOf(const kh::Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+// The preferences' ports: one object per device for the run; a rescan offers
+// the devices present.
+class FakePorts final : public ZQLivePorts {
+ public:
+  void rescanTtylinks() override {
+    ++rescans;
+    offered_.clear();
+    for (const std::string& path : Ttylink::availableTtylinks()) offered_.push_back(object(path));
+  }
+  std::shared_ptr<Ttylink> ttylinkWithName(std::string_view name) const override {
+    for (const auto& port : offered_)
+      if (port->name() == name) return port;
+    return nullptr;
+  }
+  const std::shared_ptr<Ttylink>& assignedTtylinkForGPS() const override { return gps; }
+  const std::shared_ptr<Ttylink>& assignedTtylinkForAIS() const override { return ais; }
+  const std::shared_ptr<Ttylink>& assignedTtylinkForOutput() const override { return output; }
+  void saveAssignedTtylinks() override {
+    if (record) record->push_back("ports saved");
+  }
+
+  std::shared_ptr<Ttylink> object(const std::string& path) {
+    std::shared_ptr<Ttylink>& port = known_[path];
+    if (!port) port = Ttylink::ttylinkWithName(path);
+    return port;
+  }
+
+  std::shared_ptr<Ttylink> gps, ais, output;
+  int rescans = 0;
+  std::vector<std::string>* record = nullptr;
+
+ private:
+  std::map<std::string, std::shared_ptr<Ttylink>> known_;
+  std::vector<std::shared_ptr<Ttylink>> offered_;
+};
+
+struct Warning {
+  std::string text;
+  bool fade;
+  double atMonotonic;
+};
+
+class RecordingMainWindow final : public ZQLiveMainWindow {
+ public:
+  bool isInMode(int bits) const override { return (mode & bits) != 0; }
+  void showWarning(const std::string& text, const std::string& sound, bool fade, bool,
+                   std::shared_ptr<ZQAlarmTriggering>, int) override {
+    EXPECT_EQ(sound, "");
+    warnings.push_back({text, fade, kh::RunLoop::main().monotonicNow().seconds});
+  }
+  void showPrefs() override {
+    ++prefsShown;
+    alertsBeforePrefs = alerts ? alerts->shown().size() : 0;
+  }
+  std::string passageDataFolder() override { return folder; }
+
+  int mode = 0;
+  std::vector<Warning> warnings;
+  int prefsShown = 0;
+  std::size_t alertsBeforePrefs = 0;
+  std::string folder;
+  kh::ScriptedAlertPresenter* alerts = nullptr;
+};
+
+class Button final : public ZQLiveButton {
+ public:
+  bool state() const override { return on; }
+  void setState(bool value) override { on = value; }
+  bool on = false;
+};
+
+class Artificial final : public ZQArtificialTime {
+ public:
+  bool artificialTimeOn() const override { return on; }
+  bool on = false;
+};
+
+// The track and log book, dead reckoning and the AIS link's sleep as calls
+// in one ordered list; the GPS road still proceeds through the live layer.
+class RecordingTrack final : public ZQTrackFiles, public ZQDeadReckoning {
+ public:
+  explicit RecordingTrack(std::vector<std::string>& record) : record_(record) {}
+  kh::SaveReport saveCurrentTrackWithBackup(bool backup) override {
+    record_.push_back(backup ? "track saved with backup" : "track saved");
+    return {};
+  }
+  kh::SaveReport saveCurrentLogWithBackup(bool backup) override {
+    record_.push_back(backup ? "log saved with backup" : "log saved");
+    return {};
+  }
+  kh::SaveReport saveArchivedTracks() override {
+    record_.push_back("track archive saved");
+    return {};
+  }
+  kh::SaveReport saveArchivedLogs() override {
+    record_.push_back("log archive saved");
+    return {};
+  }
+  void stopNavigatingWithLogMessage(std::optional<std::string> message) override {
+    record_.push_back("navigation stopped" + (message ? ": " + *message : std::string()));
+  }
+  void stopDeadReckoning() override { record_.push_back("dead reckoning stopped"); }
+  void changeTimerFiringInterval(const kh::Notification&) override {}
+
+ private:
+  std::vector<std::string>& record_;
+};
+
+class RecordingAISLink final : public ZQAISLink {
+ public:
+  explicit RecordingAISLink(std::vector<std::string>& record) : record_(record) {}
+  void connectAIS(ZQLiveButton*) override { record_.push_back("AIS connected"); }
+  void disconnectAIS(bool release) override {
+    record_.push_back(release ? "AIS disconnected" : "AIS stopped");
+  }
+  void suspendAIS() override { record_.push_back("AIS suspended"); }
+  void resumeAIS() override { record_.push_back("AIS resumed"); }
+  void cullOldAISContacts() override {}
+  void trimAISTracks() override {}
+  void updateEstimatedPositionsOfAISSenders() override {}
+  void aisSenderAdded(const kh::Notification&) override {}
+  void aisSenderUpdated(const kh::Notification&) override {}
+  void aisSignalReceived(const kh::Notification&) override {}
+  void aisSignalCountUpdated(const kh::Notification&) override {}
+
+ private:
+  std::vector<std::string>& record_;
+};
+
+class RecordingAISLibrary final : public ZQAISLibraryWC {
+ public:
+  RecordingAISLibrary(const std::string& url, kh::AlertPresenter& alerts,
+                      std::vector<std::string>& record)
+      : ZQAISLibraryWC(url, alerts), record_(record) {}
+  void saveSenders() override { record_.push_back("AIS database saved"); }
+
+ private:
+  std::vector<std::string>& record_;
+};
+
+// The bytes read from devices since the last reset, counted at the call table.
+std::size_t gBytesRead = 0;
+ssize_t countingRead(int fd, void* buffer, size_t count) {
+  const ssize_t got = ::read(fd, buffer, count);
+  if (got > 0) gBytesRead += static_cast<std::size_t>(got);
+  return got;
+}
+
+class LiveLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_.setEcho(false);
+    ASSERT_TRUE(gpsPty_.ok() && aisPty_.ok() && outPty_.ok());
+    kh::TtylinkDeviceSearch search;
+    search.deviceRoot = dev_.path().string();
+    search.sysfsTtyRoot = dev_ / "sys";
+    Ttylink::setDeviceSearch(search);
+    ASSERT_TRUE(dev_.link("ttyUSB0", gpsPty_.slavePath()));
+    ASSERT_TRUE(dev_.link("ttyUSB1", aisPty_.slavePath()));
+    ASSERT_TRUE(dev_.link("ttyUSB2", outPty_.slavePath()));
+    ASSERT_TRUE(dev_.makeFolder("PassageData"));
+    defaults_.registerDefaults({{std::string(kh::keys::allowWritingToTtylink), true},
+                                {std::string(kh::keys::aisDataReadingInterval), 0.5},
+                                {std::string(kh::keys::AISAutoCull), false}});
+    window_.folder = dev_ / "PassageData";
+    window_.alerts = alerts_.get();
+    kh::ttylinkSystemCalls().read = countingRead;
+    gBytesRead = 0;
+  }
+
+  void TearDown() override {
+    live_.reset();
+    kh::ttylinkSystemCalls() = kh::TtylinkSystemCalls::system();
+    Ttylink::setDeviceSearch({});
+  }
+
+  ZQLiveLayerController& live() {
+    if (!live_) {
+      neighbours_.defaults = &defaults_;
+      neighbours_.alerts = alerts_.get();
+      neighbours_.ourBoat = boat_;
+      neighbours_.ports = &ports_;
+      neighbours_.mainWindow = &window_;
+      neighbours_.artificialTime = &artificial_;
+      neighbours_.gpsNotBefore = gmt(2020, 1, 1);
+      live_ = std::make_shared<ZQLiveLayerController>(neighbours_);
+      live_->awakeFromNib();
+      live_->setGpsButton(&gpsButton_);
+    }
+    return *live_;
+  }
+
+  std::string device(int n) const { return dev_ / ("ttyUSB" + std::to_string(n)); }
+
+  // What the far end sends arrives before the next poll.
+  static void send(kh::PseudoTerminal& pty, std::string_view text) {
+    ASSERT_TRUE(pty.writeFromFarEnd(bytesOf(text)));
+    ASSERT_TRUE(pty.waitUntilWaiting(std::min(text.size(), kPtyVisibleLimit), kCrossingSeconds));
+  }
+
+  // The GPS link on ttyUSB0, switched on with its button.
+  void switchGPSOn() {
+    ports_.gps = ports_.object(device(0));
+    gpsButton_.on = true;
+    live().toggleGPSConnect(&gpsButton_);
+    ASSERT_EQ(live().gpsStatus(), kZQGPSStatusNoData);
+  }
+
+  kh::LogCapture log_;
+  kh::VirtualClock clock_{gmt(2026, 8, 15, 10, 0, 5)};
+  kh::FakeDeviceFolder defaultsFolder_;
+  kh::UserDefaults defaults_{defaultsFolder_.path()};
+  kh::PseudoTerminal gpsPty_, aisPty_, outPty_;
+  kh::FakeDeviceFolder dev_;
+  FakePorts ports_;
+  RecordingMainWindow window_;
+  Artificial artificial_;
+  Button gpsButton_;
+  std::shared_ptr<kh::ScriptedAlertPresenter> alerts_ =
+      std::make_shared<kh::ScriptedAlertPresenter>();
+  std::shared_ptr<ZQKHAISSender> boat_ = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+  ZQLiveLayerController::Neighbours neighbours_;
+  std::shared_ptr<ZQLiveLayerController> live_;
+};
+
+// --- What the logs give -----------------------------------------------------------------
+
+TEST(TtylinkService, Words) {
+  EXPECT_EQ(descriptionForTtylinkService(0), "None");
+  EXPECT_EQ(descriptionForTtylinkService(1), "GPS");
+  EXPECT_EQ(descriptionForTtylinkService(2), "AIS");
+  EXPECT_EQ(descriptionForTtylinkService(3), "GPS and AIS");
+  EXPECT_EQ(descriptionForTtylinkService(4), "NMEA output");
+  EXPECT_EQ(descriptionForTtylinkService(5), "Unknown");
+  EXPECT_EQ(descriptionForTtylinkService(-1), "Unknown");
+}
+
+TEST_F(LiveLinks, RecordedLogsGiveTheirStatusesAndFixes) {
+  struct Case {
+    const char* log;
+    int status;
+    bool checksumChecked;         // a sentence was found and checked: the AIS library exists
+    double lat = 0.0, lon = 0.0;  // seconds of arc, with a fix
+    kh::Date date{};
+  };
+  const Case cases[] = {
+      {"passage.nmea", kZQGPSStatusFix, true, arc(50, 44.9984), -arc(1, 19.9711),
+       gmt(2026, 8, 15, 10, 0, 11)},
+      {"midnight.nmea", kZQGPSStatusFix, true, arc(50, 48.0), -arc(1, 6.0088),
+       gmt(2026, 7, 1, 0, 0, 2)},
+      {"year-end.nmea", kZQGPSStatusFix, true, -arc(33, 50.9931), arc(151, 15.0083),
+       gmt(2027, 1, 1, 0, 0, 2)},
+      {"no-fix.nmea", kZQGPSStatusNoFix, true, 0, 0, {}},
+      {"checksum-damage.nmea", kZQGPSStatusRMCChecksumFault, true, 0, 0, {}},
+      {"field-damage.nmea", kZQGPSStatusUninterpretable, true, 0, 0, {}},
+      // NUL and bytes above 127 are part of the read, not its end: 102, not 101.
+      {"line-noise.nmea", kZQGPSStatusNotNMEA, false, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    live_.reset();
+    boat_ = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+    switchGPSOn();
+    const kh::Bytes log = kh::nmeaLog(c.log);
+    ASSERT_FALSE(log.empty());
+    send(gpsPty_, textOf(log));
+    clock_.advance(kZQGPSPollSeconds);
+    EXPECT_EQ(live().gpsStatus(), c.status);
+    EXPECT_EQ(live().aisLibraryWC() != nullptr, c.checksumChecked);
+    if (c.status == kZQGPSStatusFix) {
+      const auto end = boat_->currentLeg()->endPosition();
+      EXPECT_NEAR(end->lat(), c.lat, 0.01);
+      EXPECT_NEAR(end->lon(), c.lon, 0.01);
+      EXPECT_EQ(end->dateCreated().secondsSinceReference, c.date.secondsSinceReference);
+      ASSERT_TRUE(boat_->position());  // shown where the fix put it
+      EXPECT_NEAR(boat_->position()->lat(), c.lat, 0.01);
+      EXPECT_DOUBLE_EQ(live().latestHDOP(), 0.9);
+      EXPECT_EQ(live().latestValidGSA()["fix2D3D"], kh::Value("3D Fix"));
+    } else {
+      EXPECT_EQ(boat_->lastSeen(), std::nullopt);  // no fix moved the boat
+    }
+    if (c.status == kZQGPSStatusNoFix) {
+      EXPECT_EQ(live().latestValidGSA()["parseResult"], kh::Value(107));
+    }
+    live().disconnectGPS(true);
+  }
+}
+
+TEST_F(LiveLinks, AnUnreadableAISDatabaseIsToldOnceAndKept) {
+  const fs::path database = fs::path(window_.folder) / "AISDatabase.plist";
+  ASSERT_TRUE(kh::writeFileAtomically(database, "not a property list"));
+  switchGPSOn();
+  send(gpsPty_, textOf(kh::nmeaLog("passage.nmea")));
+  clock_.advance(kZQGPSPollSeconds);
+  send(gpsPty_, textOf(kh::nmeaLog("passage.nmea")));
+  clock_.advance(kZQGPSPollSeconds);
+  ASSERT_EQ(alerts_->shown().size(), 1u);
+  EXPECT_EQ(alerts_->alerts()[0].messageText, "AIS database unreadable");
+  EXPECT_NE(alerts_->alerts()[0].informativeText.find("AISDatabase.plist.unreadable"),
+            std::string::npos);
+  EXPECT_EQ(kh::readTextFile(database.string() + ".unreadable"), "not a property list");
+}
+
+TEST_F(LiveLinks, ReadsOfAChartSwitchReachNothing) {
+  switchGPSOn();
+  live().showNMEAMonitor();
+  live().nmeaMonitor()->setOutputting(true);
+  window_.mode = 512;
+  send(gpsPty_, textOf(kh::nmeaLog("passage.nmea")));
+  clock_.advance(kZQGPSPollSeconds);
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusNoData);
+  EXPECT_EQ(live().aisLibraryWC(), nullptr);
+  EXPECT_TRUE(live().nmeaMonitor()->nmeaStrings().empty());
+  window_.mode = 0;
+  clock_.advance(kZQGPSPollSeconds);  // the rest of the log, read at the next poll
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusFix);
+  EXPECT_FALSE(live().nmeaMonitor()->nmeaStrings().empty());
+  EXPECT_NE(live().nmeaMonitor()->latestStatusString().find("GPS unit operating normally"),
+            std::string::npos);
+}
+
+// Splits a log into its fixes, each ending with its RMC sentence.
+std::vector<std::string> fixesOf(const std::string& log) {
+  std::vector<std::string> fixes;
+  std::size_t from = 0;
+  for (std::size_t at = log.find("RMC,"); at != std::string::npos; at = log.find("RMC,", at + 1)) {
+    const std::size_t end = log.find('\n', at) + 1;
+    fixes.push_back(log.substr(from, end - from));
+    from = end;
+  }
+  return fixes;
+}
+
+TEST_F(LiveLinks, AClockAnHourOffWarnsOncePerLimitAlsoAfterTheClockIsSetBack) {
+  clock_.setWallClock(gmt(2026, 9, 1, 11, 0, 0));  // the fixes are from 12:00:00
+  switchGPSOn();
+  const std::vector<std::string> fixes = fixesOf(textOf(kh::nmeaLog("clock-1h-off.nmea")));
+  ASSERT_EQ(fixes.size(), 25u);
+  const double start = kh::RunLoop::main().monotonicNow().seconds;
+  for (std::size_t i = 0; i < fixes.size(); ++i) {
+    send(gpsPty_, fixes[i]);
+    clock_.advance(1.0);
+    // The computer's clock is set back half an hour: the limit is kept all the same.
+    if (i == 12) clock_.setWallClock(clock_.now().addingSeconds(-1800));
+  }
+  ASSERT_EQ(window_.warnings.size(), 3u);
+  for (const Warning& w : window_.warnings) {
+    EXPECT_EQ(w.text, "Computer time and GPS time differ. Check clock.");
+    EXPECT_TRUE(w.fade);
+  }
+  // Polls every 2 s: the first fix, then the first poll 9.9 s or more later.
+  EXPECT_DOUBLE_EQ(window_.warnings[0].atMonotonic - start, 2.0);
+  EXPECT_DOUBLE_EQ(window_.warnings[1].atMonotonic - start, 12.0);
+  EXPECT_DOUBLE_EQ(window_.warnings[2].atMonotonic - start, 22.0);
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusFix);  // the fixes are taken all the same
+}
+
+// A receiver at 38400 baud sending RMC, GGA and GSV ten times a second sends
+// about 3.5 times what one 2048-byte read a poll takes. The kernel moves
+// bytes across a pseudo-terminal on its own schedule; the call table's
+// bytesWaiting waits until what was sent is visible, as a serial port's
+// buffer is.
+kh::PseudoTerminal* gFeedPty = nullptr;
+std::size_t gBytesSent = 0;
+int waitingAsSent(int fd, int* count) {
+  const std::size_t pending = gBytesSent - gBytesRead;
+  if (gFeedPty) gFeedPty->waitUntilWaiting(std::min(pending, kPtyVisibleLimit), kCrossingSeconds);
+  return ::ioctl(fd, FIONREAD, count);
+}
+
+TEST_F(LiveLinks, AReceiverAtTenFixesASecondIsNeverMoreThanAPollBehind) {
+  clock_.setWallClock(gmt(2026, 8, 15, 10, 0, 0));
+  switchGPSOn();
+  gFeedPty = &gpsPty_;
+  gBytesSent = 0;
+  gBytesRead = 0;
+  kh::ttylinkSystemCalls().bytesWaiting = waitingAsSent;
+  kh::NmeaFix fix{gmt(2026, 8, 15, 10, 0, 0), 50.75, -1.33, 6.5, 95.0};
+  kh::NmeaFix lastSent = fix;
+  double worstLag = 0.0;
+  std::size_t largestCycle = 0;
+  const auto shownDate = [&] {
+    return boat_->currentLeg()->endPosition()->dateCreated().secondsSinceReference;
+  };
+  const kh::TimerPtr feeder = kh::RunLoop::main().scheduleTimer(0.1, true, [&](kh::Timer& timer) {
+    // RMC sentences carry whole seconds.
+    const double sent = std::floor(lastSent.date.secondsSinceReference);
+    if (boat_->lastSeen()) worstLag = std::max(worstLag, sent - shownDate());
+    const std::string cycle = kh::nmeaCycle(fix);
+    largestCycle = std::max(largestCycle, cycle.size());
+    if (!gpsPty_.writeFromFarEnd(bytesOf(cycle))) {  // the device's buffer is full
+      ADD_FAILURE() << "the receiver's sentences pile up at " << gBytesSent << " bytes";
+      timer.invalidate();
+      return;
+    }
+    gBytesSent += cycle.size();
+    lastSent = fix;
+    fix = kh::nmeaFixAfter(fix, 0.1);
+  });
+  clock_.advance(60.0);
+  feeder->invalidate();
+  clock_.advance(kZQGPSPollSeconds);
+  gFeedPty = nullptr;
+  EXPECT_LE(largestCycle * 10, 3840u);      // the feed fits 38400 baud
+  EXPECT_GE(gBytesSent, 3u * 2048u * 30u);  // more than a read a poll could take
+  EXPECT_LE(worstLag, kZQGPSPollSeconds + 1e-6);
+  EXPECT_EQ(shownDate(), std::floor(lastSent.date.secondsSinceReference));
+  EXPECT_EQ(gBytesRead, gBytesSent);
+}
+
+}  // namespace
