@@ -480,4 +480,256 @@ TEST_F(LiveLinks, AReceiverAtTenFixesASecondIsNeverMoreThanAPollBehind) {
   EXPECT_EQ(gBytesRead, gBytesSent);
 }
 
+
+// --- Sharing a device --------------------------------------------------------------------
+
+TEST_F(LiveLinks, GPSAndAISOnOneDeviceShareOnePortAndOneTimer) {
+  ports_.ais = ports_.object(device(0));
+  switchGPSOn();
+  Button aisButton;
+  aisButton.on = true;
+  live().aisLink().connectAIS(&aisButton);
+  ASSERT_EQ(live().aisStatus(), kZQAISStatusNoData);
+  const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
+  ASSERT_TRUE(port && port->isOpen());
+  EXPECT_EQ(live().ttylinkNameInUseForGPS(), live().ttylinkNameInUseForAIS());
+  ASSERT_TRUE(port->timer());
+  EXPECT_DOUBLE_EQ(port->timer()->timeInterval(), 0.5);  // the shorter period of the two
+
+  std::vector<std::string> order;
+  kh::addObserver(live(), "gpsStatus", this, [&](const kh::Change&) { order.push_back("GPS"); });
+  kh::addObserver(live(), "aisStatus", this, [&](const kh::Change&) { order.push_back("AIS"); });
+  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 5), 50.75, -1.33, 6.0, 95.0}) +
+                    kh::realAisTrafficText());
+  clock_.advance(0.5);
+  kh::removeObserver(this);
+  EXPECT_EQ(order, (std::vector<std::string>{"GPS", "AIS"}));
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusFix);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusWorking);
+
+  // GPS off: the port stays open and polled for AIS.
+  gpsButton_.on = false;
+  live().toggleGPSConnect(&gpsButton_);
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+  EXPECT_TRUE(port->isOpen());
+  ASSERT_TRUE(port->timer() && port->timer()->isValid());
+  clock_.advance(0.5);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusNothingThisCycle);
+  send(gpsPty_, kh::realAisTrafficText());
+  clock_.advance(0.5);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusWorking);
+  // AIS off too: now the port goes.
+  live().aisLink().disconnectAIS(true);
+  EXPECT_FALSE(port->isOpen());
+  EXPECT_FALSE(port->timer());
+}
+
+TEST_F(LiveLinks, NMEAOutputOnTheGPSDeviceUsesItsOpenPort) {
+  switchGPSOn();
+  ports_.output = ports_.object(device(0));
+  const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
+  const int fd = port->fd();
+  live().connectNMEAOutput();
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusWorking);
+  EXPECT_EQ(port->fd(), fd);  // not opened again
+  live().writeNMEAText("$GPXTE,A,A,0.25,L,N*69\r\n");
+  EXPECT_EQ(textOf(gpsPty_.readAtFarEnd(24, kCrossingSeconds)), "$GPXTE,A,A,0.25,L,N*69\r\n");
+  // Output off with its port: the GPS keeps the port.
+  live().disconnectNMEAOutput(true);
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusOff);
+  EXPECT_TRUE(port->isOpen());
+}
+
+// --- The AIS status ---------------------------------------------------------------------------
+
+TEST(AISStatusRule, Table) {
+  struct Step {
+    int result;        // the decoding's result of this read
+    double afterSeconds;  // since the previous read
+    int status;        // the status it leaves
+  };
+  struct Case {
+    const char* name;
+    int start;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"quiet after working, then no targets lately after 600 s", 206,
+       {{201, 0.5, 205}, {203, 0.5, 205}, {201, 300, 205}, {201, 299.5, 205}, {201, 0.1, 204},
+        {201, 1, 204}, {203, 1, 204}, {206, 1, 206}}},
+      {"not NMEA shows at once", 205, {{202, 1, 202}}},
+      {"no smoothing before the link has worked", 201, {{201, 1, 201}, {203, 1, 203}}},
+      {"a new quiet spell counts afresh", 206,
+       {{201, 590, 205}, {206, 1, 206}, {201, 1, 205}, {201, 590, 205}, {201, 11, 204}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = c.start;
+    kh::MonotonicTime now{1000.0};
+    std::optional<kh::MonotonicTime> quietSince;
+    for (const Step& step : c.steps) {
+      now = now.addingSeconds(step.afterSeconds);
+      status = ZQLiveLayerController::nextAISStatus(status, step.result, now, quietSince);
+      EXPECT_EQ(status, step.status) << "after " << step.afterSeconds << " s";
+    }
+  }
+}
+
+TEST_F(LiveLinks, AISQuietRuleKeepsToTheMonotonicClock) {
+  ports_.ais = ports_.object(device(1));
+  Button aisButton;
+  live().aisLink().connectAIS(&aisButton);
+  ASSERT_EQ(live().aisStatus(), kZQAISStatusNoData);
+  std::vector<int> statuses;
+  kh::addObserver(live(), "aisStatus", this,
+                  [&](const kh::Change& c) { statuses.push_back(static_cast<int>(c.newValue.integerValue())); });
+  send(aisPty_, kh::realAisTrafficText());
+  clock_.advance(0.5);
+  clock_.advance(0.5);
+  clock_.advance(0.5);
+  // The computer's clock jumps an hour ahead: the quiet time doesn't.
+  clock_.setWallClock(clock_.now().addingSeconds(3600));
+  clock_.advance(590.0);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusNothingThisCycle);
+  clock_.advance(11.0);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusNoTargetsLately);
+  send(aisPty_, kh::realAisTrafficText());
+  clock_.advance(0.5);
+  kh::removeObserver(this);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusWorking);
+  ASSERT_GE(statuses.size(), 5u);
+  EXPECT_EQ(statuses[0], kZQAISStatusWorking);
+  EXPECT_EQ(statuses[1], kZQAISStatusNothingThisCycle);
+  EXPECT_EQ(statuses[2], kZQAISStatusNothingThisCycle);
+  EXPECT_EQ(statuses[statuses.size() - 2], kZQAISStatusNoTargetsLately);
+  EXPECT_EQ(statuses.back(), kZQAISStatusWorking);
+}
+
+// --- A vanished port -------------------------------------------------------------------------
+
+TEST_F(LiveLinks, AVanishedPortStopsItsServicesAndSaysWhich) {
+  struct Case {
+    const char* name;
+    bool gps, ais;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GPS", true, false, "The GPS service using that port has been stopped."},
+      {"AIS", false, true, "The AIS service using that port has been stopped."},
+      {"both", true, true, "The GPS and AIS services using that port have been stopped."},
+      {"neither", false, false,
+       "It may be wise to quit Keelhaven and relaunch it, to avoid any unforeseen problems."},
+  };
+  std::vector<std::string> record;
+  neighbours_.makeAISLibrary = [&](const std::string& url) {
+    return std::make_shared<RecordingAISLibrary>(url, *alerts_, record);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    live_.reset();
+    alerts_->clear();
+    record.clear();
+    ASSERT_TRUE(dev_.link("ttyUSB0", gpsPty_.slavePath()));
+    if (c.gps) switchGPSOn();
+    Button aisButton;
+    if (c.ais) {
+      ports_.ais = ports_.object(device(0));
+      live().aisLink().connectAIS(&aisButton);
+    }
+    ports_.output = ports_.object(device(0));
+    live().connectNMEAOutput();  // output on the same device: not stopped
+    const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
+    live().showNMEAMonitor();
+    live().nmeaMonitor()->setOutputting(true);
+    if (c.gps || c.ais) {
+      ASSERT_TRUE(dev_.remove("ttyUSB0"));
+      clock_.advance(kh::kTtylinkMissingSecondsLimit + 3 * kZQGPSPollSeconds);
+    } else {
+      kh::NotificationCenter::defaultCenter().postNotificationName(ZQNTtylinkDisappeared,
+                                                                   port.get());
+    }
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->alerts()[0].messageText, "Serial port disappeared");
+    EXPECT_EQ(alerts_->alerts()[0].informativeText,
+              std::string("A serial port that was in use has disappeared. ") + c.message);
+    EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+    EXPECT_EQ(live().aisStatus(), kZQAISStatusOff);
+    EXPECT_FALSE(live().ttylinkNameInUseForGPS());
+    EXPECT_FALSE(live().ttylinkNameInUseForAIS());
+    EXPECT_EQ(live().ttylinkNameInUseForOutput(), device(0));
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_FALSE(port->timer());
+    EXPECT_FALSE(live().nmeaMonitor()->outputting());
+    EXPECT_EQ(record.size(), c.ais ? 1u : 0u);  // the AIS database saved
+    EXPECT_EQ(gpsButton_.on, false);
+  }
+}
+
+// --- Connecting -------------------------------------------------------------------------------
+
+int gOpenError = 0;
+int failingOpen(const char*, int) {
+  errno = gOpenError;
+  return -1;
+}
+
+TEST_F(LiveLinks, APortThatCantBeUsedIsToldAfterThePreferencesOpen) {
+  struct Case {
+    const char* name;
+    bool assign;
+    const char* device;
+    int openError;
+    const char* title;
+    const char* message;
+  };
+  // Port names go into the texts as they are, never as a format.
+  const std::string odd = "GPS %@ %d";
+  const Case cases[] = {
+      {"no port", false, "ttyUSB0", 0, "Select a serial port for GPS",
+       "No serial port is selected for GPS. Open Preferences (GPS tab) and select the one you "
+       "planned to use."},
+      {"not available", true, "ttyUSB9", 0, "Serial port for GPS not available",
+       "The selected serial port for GPS (GPS %@ %d) is not available. Make sure the device is "
+       "plugged in and selected in Preferences."},
+      {"no access", true, "ttyUSB0", EACCES, "Failed to connect serial port for GPS",
+       "The selected serial port for GPS (GPS %@ %d) could not be accessed. This could be a "
+       "problem with file permissions. If you cannot resolve it, email us at help@example.org "
+       "for assistance."},
+      {"busy", true, "ttyUSB0", EBUSY, "Failed to connect serial port for GPS",
+       "The selected serial port for GPS (GPS %@ %d) may be in use by another device. If you "
+       "cannot resolve the problem, email us at help@example.org for assistance."},
+      {"failed", true, "ttyUSB0", EIO, "Failed to connect serial port for GPS",
+       "The selected serial port for GPS (GPS %@ %d) failed to connect. If this problem recurs, "
+       "email us at help@example.org for assistance, quoting error number 5."},
+  };
+  defaults_.setObject(kh::Value("help@example.org"), "supportAddress");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    alerts_->clear();
+    window_.prefsShown = 0;
+    ports_.gps = nullptr;
+    if (c.assign) {
+      ports_.gps = ports_.object(dev_ / c.device);
+      ports_.gps->setDisplayName(odd);
+    }
+    gOpenError = c.openError;
+    if (c.openError != 0) kh::ttylinkSystemCalls().open = failingOpen;
+    gpsButton_.on = true;
+    live().toggleGPSConnect(&gpsButton_);
+    kh::ttylinkSystemCalls().open = kh::TtylinkSystemCalls::system().open;
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->alerts()[0].messageText, c.title);
+    EXPECT_EQ(alerts_->alerts()[0].informativeText, c.message);
+    EXPECT_EQ(alerts_->alerts()[0].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(window_.prefsShown, 1);
+    EXPECT_EQ(window_.alertsBeforePrefs, 0u);  // the preferences open first
+    EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+    EXPECT_FALSE(live().ttylinkNameInUseForGPS());
+    EXPECT_FALSE(gpsButton_.on);
+    if (ports_.gps) {
+      EXPECT_FALSE(ports_.gps->isOpen());
+    }
+  }
+}
+
 }  // namespace
