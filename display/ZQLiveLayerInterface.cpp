@@ -67,13 +67,7 @@ void ZQDefaultLiveLayer::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSend
 }
 
 void ZQDefaultLiveLayer::putAtLastRecordedPosition(ZQKHAISSender& vessel) {
-  std::shared_ptr<ZQPosition> start;
-  if (const auto last = vessel.lastRecordedPosition()) {
-    start = last->copyPosition();
-    ZQChart::sharedChart()->createScreenPointsForPosition(start.get());
-    start->setWhetherOnCurrentChart();
-  }
-  vessel.setPosition(start);
+  vessel.putAtLastRecordedPosition();
 }
 
 void ZQDefaultLiveLayer::findBoat() {

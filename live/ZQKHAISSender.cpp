@@ -15,6 +15,7 @@
 #include "live/ZQLog.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQBlackBox.hpp"
+#include "navigation/ZQChart.hpp"
 #include "navigation/ZQDistNBear.hpp"
 #include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQLeg.hpp"
@@ -315,6 +316,16 @@ std::shared_ptr<ZQPosition> ZQKHAISSender::lastRecordedPosition() const {
   if (!track_) return nullptr;
   const std::shared_ptr<ZQPath> last = track_->lastSegment();
   return last ? last->lastPosition() : nullptr;
+}
+
+void ZQKHAISSender::putAtLastRecordedPosition() {
+  std::shared_ptr<ZQPosition> start;
+  if (const auto last = lastRecordedPosition()) {
+    start = last->copyPosition();
+    if (const auto& chart = ZQChart::sharedChart()) chart->createScreenPointsForPosition(start.get());
+    start->setWhetherOnCurrentChart();
+  }
+  setPosition(std::move(start));
 }
 
 bool ZQKHAISSender::isCloseShave() const {

@@ -126,6 +126,9 @@ class ZQKHAISSender : public kh::Object, public ZQKHGraphic, public ZQPassagePla
   bool positionNeedsUpdating() const;
   /// The last position of the track's last segment, or none.
   std::shared_ptr<ZQPosition> lastRecordedPosition() const;
+  /// The position becomes a copy of the last recorded one, placed on the
+  /// shared chart (none without a recorded one).
+  void putAtLastRecordedPosition();
   bool isCloseShave() const;
   /// The icon's size as a factor of the marker size (user defaults); 1 when
   /// radiusOfMarkers is not above 0.

@@ -67,6 +67,7 @@ class ZQLiveLayerController::NoDisplay final : public ZQLiveLayerDisplay {
  public:
   void redrawGraphic(const std::shared_ptr<kh::Object>&) override {}
   void redrawAISSender(const std::shared_ptr<kh::Object>&, bool) override {}
+  void findBoatAt(const std::shared_ptr<ZQPosition>&) override {}
 };
 
 // --- The shared instance ------------------------------------------------------------------
@@ -269,6 +270,62 @@ void ZQLiveLayerController::createFixAtLonLat(kh::Point lonLat) {
 
 std::vector<std::shared_ptr<ZQTrack>> ZQLiveLayerController::archivedTracks() const {
   return archivedTracks_.value_or(std::vector<std::shared_ptr<ZQTrack>>{});
+}
+
+void ZQLiveLayerController::saveCurrentTrackWithBackup(bool backup) {
+  const kh::SaveReport report = trackFiles().saveCurrentTrackWithBackup(backup);
+  for (const std::string& file : report.failedFiles) kh::log("Could not save the track: " + file);
+}
+
+std::shared_ptr<ZQTrack> ZQLiveLayerController::currentTrackFromFile() {
+  return trackFiles().currentTrackFromFile();
+}
+
+void ZQLiveLayerController::loadArchivedTracksIfNecessary() {
+  trackFiles().loadArchivedTracksIfNecessary();
+}
+
+void ZQLiveLayerController::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                                                  const std::shared_ptr<ZQPosition>& position,
+                                                  bool interim) {
+  if (!vessel) {
+    kh::log("resetLegsForAISSender: nil vessel. Ignoring.");
+    return;
+  }
+  if (position || interim) return;
+  vessel->putAtLastRecordedPosition();
+}
+
+namespace {
+
+void placeOnSharedChart(ZQPosition* position) {
+  if (!position) return;
+  if (const std::shared_ptr<ZQChart>& chart = ZQChart::sharedChart())
+    chart->createScreenPointsForPosition(position);
+  position->setWhetherOnCurrentChart();
+}
+
+}  // namespace
+
+void ZQLiveLayerController::refreshAISGraphicsForNewChart() {
+  for (const std::shared_ptr<ZQKHAISSender>& sender : aisSenders_) {
+    placeOnSharedChart(sender->position().get());
+    display().redrawAISSender(sender, false);
+  }
+}
+
+void ZQLiveLayerController::refreshArchivedTracksGraphicsForNewChart() {
+  if (!archivedTracks_) return;
+  for (const std::shared_ptr<ZQTrack>& track : *archivedTracks_) {
+    if (!track) continue;
+    for (const auto& segment : track->segments())
+      for (const auto& position : segment->positions()) placeOnSharedChart(position.get());
+    display().redrawGraphic(track);
+  }
+}
+
+void ZQLiveLayerController::findBoat() {
+  if (std::shared_ptr<ZQPosition> position = ourBoat_->position()) display().findBoatAt(position);
 }
 
 // --- The new-segment window --------------------------------------------------------------------

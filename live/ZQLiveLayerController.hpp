@@ -205,6 +205,22 @@ class ZQLiveLayerController : public kh::Object,
   std::shared_ptr<ZQPosition> fixPosition() const override { return fixPosition_; }
   std::vector<std::shared_ptr<ZQBearing>> fixBearings() const override { return fixBearings_; }
   int fixMethod() const override { return fixMethod_; }
+  // Around a chart opening (the track files and legs of the track and log book).
+  std::shared_ptr<ZQKHAISSender> ourBoat() const override { return ourBoat_; }
+  /// Failures are logged; the chart opening goes on.
+  void saveCurrentTrackWithBackup(bool backup) override;
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
+  void loadArchivedTracksIfNecessary() override;
+  /// With no position and interim NO the vessel restarts at its last recorded
+  /// position on the open chart; the rest comes with the track and log book.
+  void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
+                             const std::shared_ptr<ZQPosition>& position, bool interim) override;
+  /// The AIS targets' positions and the archived tracks' points get screen
+  /// points on the open chart, and are redrawn.
+  void refreshAISGraphicsForNewChart() override;
+  void refreshArchivedTracksGraphicsForNewChart() override;
+  /// When the own boat has a position: magnification 1.0 and the boat shown.
+  void findBoat() override;
 
   // --- The new-segment window -----------------------------------------------------------
   void segmentControllerDidChangeFilterSettings(ZQSegmentWC& controller) override;
@@ -280,7 +296,6 @@ class ZQLiveLayerController : public kh::Object,
   const kh::TimerPtr& drTimer() const { return drTimer_; }
   void setDrTimer(kh::TimerPtr timer) { drTimer_ = std::move(timer); }
   const std::shared_ptr<ZQChart>& chart() const { return chart_; }
-  const std::shared_ptr<ZQKHAISSender>& ourBoat() const { return ourBoat_; }
   const ZQBlackBox& blackBox() const { return blackBox_; }
 
   // The neighbours, for the stand-ins and the later parts that replace them.

@@ -168,6 +168,8 @@ class RecordingTrack final : public ZQTrackFiles, public ZQDeadReckoning {
     record_.push_back("log archive saved");
     return {};
   }
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override { return nullptr; }
+  void loadArchivedTracksIfNecessary() override {}
   void stopNavigatingWithLogMessage(std::optional<std::string> message) override {
     record_.push_back("navigation stopped" + (message ? ": " + *message : std::string()));
   }

@@ -42,6 +42,11 @@ void ZQTrackAndLogStandIn::updateTrackAndLog() {
   live_.display().redrawAISSender(boat, true);
 }
 
+std::shared_ptr<ZQTrack> ZQTrackAndLogStandIn::currentTrackFromFile() {
+  if (const std::shared_ptr<ZQTrack>& track = live_.ourBoat()->track()) return track;
+  return std::make_shared<ZQTrack>();
+}
+
 void ZQTrackAndLogStandIn::startNewSegmentWithNavigationMethod(int method) {
   const std::shared_ptr<ZQKHAISSender>& boat = live_.ourBoat();
   if (const std::shared_ptr<ZQTrack>& track = boat->track()) {

@@ -32,6 +32,8 @@
 class Ttylink;
 class ZQAlarmTriggering;
 class ZQLiveLayerController;
+class ZQPosition;
+class ZQTrack;
 
 // --- The program's controllers ---------------------------------------------------------
 
@@ -72,6 +74,8 @@ class ZQLiveLayerDisplay {
   virtual ~ZQLiveLayerDisplay() = default;
   virtual void redrawGraphic(const std::shared_ptr<kh::Object>& graphic) = 0;
   virtual void redrawAISSender(const std::shared_ptr<kh::Object>& vessel, bool lastSegmentOnly) = 0;
+  /// Magnification 1.0 and the chart scrolled to show the position.
+  virtual void findBoatAt(const std::shared_ptr<ZQPosition>& position) = 0;
 };
 
 /// A two-state button: the GPS or the AIS link's on/off button.
@@ -113,6 +117,9 @@ class ZQTrackFiles {
   /// The two archives; nothing is written for an archive never loaded.
   virtual kh::SaveReport saveArchivedTracks() = 0;
   virtual kh::SaveReport saveArchivedLogs() = 0;
+  /// The current track as read from its file: a new visible track.
+  virtual std::shared_ptr<ZQTrack> currentTrackFromFile() = 0;
+  virtual void loadArchivedTracksIfNecessary() = 0;
 };
 
 /// The road to a new track segment when the own boat starts navigating.
@@ -136,7 +143,8 @@ class ZQDeadReckoning {
 
 /// The stand-in of the four until the track and log book are built: each fix
 /// becomes the own boat's shown position (a copy, placed on the open chart) and
-/// the boat is redrawn; nothing is recorded or saved; a new segment proceeds at
+/// the boat is redrawn; nothing is recorded, saved or read (the track "from its
+/// file" is the one the boat has, no archive loads); a new segment proceeds at
 /// once (a new empty segment, or a new track made of one, then the method
 /// starts); stopping sets navigation method 0 and records the message as the
 /// last position's comment; no dead reckoning runs.
@@ -151,6 +159,8 @@ class ZQTrackAndLogStandIn final : public ZQTrackAndLogUpdate,
   kh::SaveReport saveCurrentLogWithBackup(bool) override { return {}; }
   kh::SaveReport saveArchivedTracks() override { return {}; }
   kh::SaveReport saveArchivedLogs() override { return {}; }
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
+  void loadArchivedTracksIfNecessary() override {}
   void startNewSegmentWithNavigationMethod(int method) override;
   void stopNavigatingWithLogMessage(std::optional<std::string> message) override;
   void stopDeadReckoning() override;
