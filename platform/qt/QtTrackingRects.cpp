@@ -8,21 +8,38 @@ namespace kh {
 int QtTrackingRects::addTrackingRect(Rect rect, Owner* owner, void* userData, bool assumeInside) {
   const int tag = nextTag_++;
   const bool inside = assumeInside || (pointer_ && rect.contains(*pointer_));
-  tracking_.push_back(Tracking{tag, rect, owner, userData, inside});
+  tracking_.emplace(tag, Tracking{tag, rect, owner, userData, inside});
+  grid_.insert(tag, rect);
+  if (inside) inside_.insert(tag);
   return tag;
 }
 
 void QtTrackingRects::removeTrackingRect(int tag) {
-  std::erase_if(tracking_, [tag](const Tracking& t) { return t.tag == tag; });
+  const auto it = tracking_.find(tag);
+  if (it == tracking_.end()) return;
+  grid_.remove(tag, it->second.rect);
+  inside_.erase(tag);
+  tracking_.erase(it);
 }
 
 void QtTrackingRects::removeTrackingRectsOfOwner(const Owner* owner) {
-  std::erase_if(tracking_, [owner](const Tracking& t) { return t.owner == owner; });
+  std::vector<int> tags;
+  for (const auto& [tag, t] : tracking_)
+    if (t.owner == owner) tags.push_back(tag);
+  for (int tag : tags) removeTrackingRect(tag);
 }
 
-bool QtTrackingRects::trackingRectExists(int tag) const {
-  return std::any_of(tracking_.begin(), tracking_.end(),
-                     [tag](const Tracking& t) { return t.tag == tag; });
+void QtTrackingRects::report(const std::vector<int>& tags, Point location, bool entered) {
+  for (int tag : tags) {
+    const auto it = tracking_.find(tag);
+    if (it == tracking_.end() || !it->second.owner) continue;  // removed by an earlier callback
+    const Event event{tag, it->second.userData, location};
+    Owner* owner = it->second.owner;
+    if (entered)
+      owner->mouseEntered(event);
+    else
+      owner->mouseExited(event);
+  }
 }
 
 void QtTrackingRects::mouseMovedTo(Point location) {
@@ -30,43 +47,32 @@ void QtTrackingRects::mouseMovedTo(Point location) {
   // Owners may add and remove rects from their callbacks: decide every
   // change first, then report each one whose rect is still there.
   std::vector<int> exits, entries;
-  for (Tracking& t : tracking_) {
-    const bool inside = t.rect.contains(location);
-    if (t.inside && !inside) exits.push_back(t.tag);
-    if (!t.inside && inside) entries.push_back(t.tag);
-    t.inside = inside;
+  for (int tag : inside_)
+    if (!tracking_.at(tag).rect.contains(location)) exits.push_back(tag);
+  grid_.forEachCandidate(location, [&](int tag) {
+    const Tracking& t = tracking_.at(tag);
+    if (!t.inside && t.rect.contains(location)) entries.push_back(tag);
+  });
+  std::sort(entries.begin(), entries.end());
+  for (int tag : exits) {
+    tracking_.at(tag).inside = false;
+    inside_.erase(tag);
   }
-  const auto report = [&](const std::vector<int>& tags, bool entered) {
-    for (int tag : tags) {
-      const auto it = std::find_if(tracking_.begin(), tracking_.end(),
-                                   [tag](const Tracking& t) { return t.tag == tag; });
-      if (it == tracking_.end() || !it->owner) continue;
-      const Event event{it->tag, it->userData, location};
-      Owner* owner = it->owner;
-      if (entered)
-        owner->mouseEntered(event);
-      else
-        owner->mouseExited(event);
-    }
-  };
-  report(exits, false);
-  report(entries, true);
+  for (int tag : entries) {
+    tracking_.at(tag).inside = true;
+    inside_.insert(tag);
+  }
+  report(exits, location, false);
+  report(entries, location, true);
 }
 
 void QtTrackingRects::mouseLeftView() {
-  std::vector<int> exits;
-  for (Tracking& t : tracking_) {
-    if (t.inside) exits.push_back(t.tag);
-    t.inside = false;
-  }
+  const std::vector<int> exits(inside_.begin(), inside_.end());
+  for (int tag : exits) tracking_.at(tag).inside = false;
+  inside_.clear();
   const Point last = pointer_.value_or(Point{});
   pointer_.reset();
-  for (int tag : exits) {
-    const auto it = std::find_if(tracking_.begin(), tracking_.end(),
-                                 [tag](const Tracking& t) { return t.tag == tag; });
-    if (it != tracking_.end() && it->owner)
-      it->owner->mouseExited(Event{it->tag, it->userData, last});
-  }
+  report(exits, last, false);
 }
 
 void QtTrackingRects::addCursorClient(CursorClient* client) {

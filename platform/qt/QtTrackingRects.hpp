@@ -10,6 +10,10 @@
 // it counts as entered only if the pointer already lies inside it, and then
 // reports no entry. Removing a rect reports nothing.
 //
+// A pointer move looks only at the rects the pointer was inside and at those
+// a grid index (RectGrid) lists for its new place, so thousands of rects cost
+// a move no more than a few; adding and removing a rect by tag are cheap too.
+//
 // Cursor rects: each client (a view) puts its rects in when asked
 // (resetCursorRects). Invalidating a client's rects asks it again on the next
 // turn of the event loop, or at flush(), whichever comes first, never from
@@ -27,10 +31,13 @@
 #include <QCursor>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/Geometry.hpp"
+#include "platform/RectGrid.hpp"
 
 namespace kh {
 
@@ -91,6 +98,8 @@ class QtTrackingRects {
   std::optional<QCursor> cursorAt(Point location) const;
 
  private:
+  // Cells of the index, view units: a few tracking squares wide.
+  static constexpr float kTrackingGridCell = 48.0f;
   struct Tracking {
     int tag;
     Rect rect;
@@ -107,9 +116,11 @@ class QtTrackingRects {
     CursorClient* client;
     bool invalid;
   };
-  bool trackingRectExists(int tag) const;
+  void report(const std::vector<int>& tags, Point location, bool entered);
 
-  std::vector<Tracking> tracking_;
+  std::map<int, Tracking> tracking_;  // by tag: the order they were added in
+  std::set<int> inside_;              // the tags of the rects the pointer is in
+  RectGrid grid_{kTrackingGridCell};
   std::vector<CursorRect> cursorRects_;
   std::vector<Client> clients_;
   std::optional<Point> pointer_;
