@@ -3,12 +3,15 @@
 // owns it, its index in the owner and the panel. The layer view's rollover is
 // one of these; the chart view reads it to decide what a press, a drag or the
 // Delete key acts on. The layer view makes the records and registers their
-// rects with the chart view's tracking rects; their deletion rules join
-// this class with the hit-testing.
+// rects with the chart view's tracking rects (trackingRectAtPoint). The
+// deletion rules say whether the context menu and the Delete key may remove
+// the position or its owner: a midpoint, a locked point, owner or layer, and
+// a rectangular region's corners keep their point; vessels are never deleted.
 //
 // Example:
 //   auto rollover = layerView.rolloverTrackingRect();
 //   if (rollover && rollover->ultimateParentGraphicType() == kZQGraphicWaypoint) ...
+//   if (rollover->canDeletePosition(defaults)) ...
 #pragma once
 
 #include <memory>
@@ -16,6 +19,8 @@
 #include "navigation/ZQKHGraphic.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/Object.hpp"
+#include "platform/UserDefaults.hpp"
+#include "platform/qt/QtTrackingRects.hpp"
 
 class ZQKHFinder;
 class ZQPosition;
@@ -28,6 +33,31 @@ class ZQTrackingRect : public kh::Object {
                  int panelIndex);
   ~ZQTrackingRect() override;
   std::string className() const override { return "ZQTrackingRect"; }
+
+  /// A record with every field set whose rect is registered at once with the
+  /// view's tracking rects (owner the given one, user data the record); the
+  /// tag it got is kept for its removal.
+  static std::shared_ptr<ZQTrackingRect> trackingRectAtPoint(
+      kh::Point point, kh::QtTrackingRects& rects, kh::QtTrackingRects::Owner* owner, kh::Rect rect,
+      bool assumeInside, std::shared_ptr<kh::Object> ultimateParentGraphic,
+      std::shared_ptr<ZQPosition> position, bool isMidpoint, int positionIndex, int panelIndex);
+
+  /// The position's type word ("Waypoint", "Point", "Trackpoint"); "" without one.
+  std::string positionTypeAsString() const;
+  /// The owner's type word ("Route", "Region", "Track", "Waypoint"); "" for a vessel.
+  std::string parentTypeAsString() const;
+
+  // --- Deletion rules --------------------------------------------------------------
+  /// The BOOL setting "lockWaypoints" for a waypoint owner, "lockRoutes" for
+  /// a route, "lockRegions" for a region; NO for every other owner.
+  bool layerLockPreventsDeletion(
+      const kh::UserDefaults& defaults = kh::UserDefaults::standard()) const;
+  /// NO for a midpoint, a layer lock, a locked position or owner, a
+  /// rectangular owner, an owner without a lock (a vessel) or no position.
+  bool canDeletePosition(const kh::UserDefaults& defaults = kh::UserDefaults::standard()) const;
+  /// YES for a track; for a waypoint canDeletePosition; otherwise NO when the
+  /// owner, its layer or any of its positions is locked, and for a vessel.
+  bool canDeleteParent(const kh::UserDefaults& defaults = kh::UserDefaults::standard()) const;
 
   /// The owner's graphicType (101 waypoint, 201 route, 107 AIS target, ...),
   /// 0 without an owner that is a plotted graphic.
