@@ -43,6 +43,7 @@ class ZQDefaultLayerView : public ZQLayerViewInterface {
   void displayAISHistory() override {}
   void purgePermaLabels() override {}
   void setNeedsDisplay() override;
+  void dismissPermaLabelsForGraphic(const kh::Object*) override {}  // no name flags
 
   bool eschewingTrackingRects() const { return eschewing_; }
   /// The read-out's label while it shows, else null.

@@ -90,4 +90,8 @@ class ZQLayerViewInterface {
   virtual void purgePermaLabels() = 0;
   /// Redraws the whole layer.
   virtual void setNeedsDisplay() = 0;
+
+  // --- What the planning layer asks of the labels ---------------------------------------
+  /// Removes the name flags of one object (renamed, removed or hidden).
+  virtual void dismissPermaLabelsForGraphic(const kh::Object* graphic) = 0;
 };

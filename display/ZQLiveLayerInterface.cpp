@@ -76,3 +76,26 @@ void ZQDefaultLiveLayer::findBoat() {
   chartView_.interfaceController().setMagnification(1.0f);
   chartView_.scrollToPosition(position.get(), 0);
 }
+
+void ZQDefaultLiveLayer::removePosition(const std::shared_ptr<ZQPosition>&,
+                                        const std::shared_ptr<ZQTrack>&) {
+  kh::log("removePosition: no track is recorded without the live layer. Ignoring.");
+}
+
+void ZQDefaultLiveLayer::goToLonLat(kh::Point, bool) {
+  kh::log("goToLonLat: no navigation without the live layer. Ignoring.");
+}
+
+void ZQDefaultLiveLayer::clearFix() {
+  if (!fixPosition_) return;
+  const std::shared_ptr<ZQPosition> fix = std::exchange(fixPosition_, nullptr);
+  chartView_.layerView().redrawGraphic(fix);
+}
+
+void ZQDefaultLiveLayer::confirmManualFix() {
+  kh::log("confirmManualFix: no track is recorded without the live layer. Ignoring.");
+}
+
+void ZQDefaultLiveLayer::showAISDetail(const std::shared_ptr<kh::Object>&) {
+  kh::log("showAISDetail: no AIS library without the live layer. Ignoring.");
+}

@@ -13,6 +13,8 @@
 // around a chart opening it saves and loads nothing: the own boat
 // (ZQKHAISSender::ourBoat) keeps its track and is put at the track's last
 // point on the new chart, and finding the boat shows it at 100 %.
+// Clearing the fix drops that fix; removing track points, go-to navigation,
+// confirming a fix and the AIS detail log and do nothing.
 //
 // Example:
 //   live.addRangeCircle(position->attachRangeCircle());
@@ -85,6 +87,21 @@ class ZQLiveLayerInterface : public kh::ZQSleeping {
   virtual void refreshArchivedTracksGraphicsForNewChart() = 0;
   /// When the own boat has a position: magnification 1.0 and the boat found.
   virtual void findBoat() = 0;
+
+  // --- What the layer view's labels and context menu ask --------------------------------
+  /// Removes the track point (undoably, "Remove Trackpoint"); a null track is
+  /// the own boat's. The own boat's latest position is refused with an alert.
+  virtual void removePosition(const std::shared_ptr<ZQPosition>& position,
+                              const std::shared_ptr<ZQTrack>& track) = 0;
+  /// Go-to navigation to the rollover's point, or to the lon/lat (active
+  /// panel's datum) with no rollover; follow: on along the route.
+  virtual void goToLonLat(kh::Point lonLat, bool follow) = 0;
+  /// Drops the proposed fix (the found-position label of a fix was dismissed).
+  virtual void clearFix() = 0;
+  /// Adds the proposed fix to the own boat's track.
+  virtual void confirmManualFix() = 0;
+  /// Opens the AIS library's detail of the target (a vessel wrapper).
+  virtual void showAISDetail(const std::shared_ptr<kh::Object>& target) = 0;
 };
 
 /// The working default (see the file comment).
@@ -114,6 +131,13 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   /// The vessel's position becomes a copy of its last recorded one, placed on
   /// the shared chart (none without a recorded one).
   static void putAtLastRecordedPosition(ZQKHAISSender& vessel);
+
+  void removePosition(const std::shared_ptr<ZQPosition>& position,
+                      const std::shared_ptr<ZQTrack>& track) override;
+  void goToLonLat(kh::Point lonLat, bool follow) override;
+  void clearFix() override;
+  void confirmManualFix() override;
+  void showAISDetail(const std::shared_ptr<kh::Object>& target) override;
 
   const std::vector<std::shared_ptr<ZQRangeCircle>>& rangeCircles() const { return rangeCircles_; }
   /// The proposed fix (type 105, named "Fix"), or null.

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/Geometry.hpp"
 #include "platform/NotificationCenter.hpp"
 
 class ZQChartView;
@@ -53,6 +55,20 @@ class ZQMainWindowInterface {
   virtual void redrawRelatedChartsWindow() = 0;
   /// Flips "relatedChartsWindowOpen" and lays the window out again.
   virtual void toggleRelatedChartsOpen() = 0;
+
+  // --- What the layer view's labels and context menu ask --------------------------------
+  // A main window that does not zoom freely or screen need not answer these:
+  // it is zoomed by its magnification, and the rest log and do nothing.
+  /// YES when the magnification lies outside 0.99 to 1.01.
+  virtual bool zoomed() const;
+  /// Screening on (the white veil, zooming beyond the normal range) or off
+  /// (back to 100 %).
+  virtual void toggleScreening();
+  /// Zooms about the chart view's point.
+  virtual void setMagnification(float value, kh::Point centre);
+  /// The magnification at which the whole chart fits, the free zoom's least
+  /// (1.0 here).
+  virtual float magnificationToFit() const;
 };
 
 /// The working default: a mode set, a screening value and a magnification
@@ -75,15 +91,23 @@ class ZQDefaultMainWindow : public ZQMainWindowInterface {
   void turnOnMode(int mask) override { modes_ |= mask; }
   void turnOffMode(int mask) override { modes_ &= ~mask; }
   void setScreening(float value) { screening_ = value; }
+  /// Off: magnification 1.0 and no veil; on: the veil at "screeningLevel".
+  void toggleScreening() override;
   /// Sets the magnification and, with a chart view, zooms it about the
-  /// centre of its visible rect. Values that are not finite and above 0 are
-  /// ignored.
+  /// centre of its visible rect (or the given point). Values that are not
+  /// finite and above 0 are ignored.
   void setMagnification(float value) override;
+  void setMagnification(float value, kh::Point centre) override;
+  /// The visible rect's size over the chart's, the smaller ratio; 1.0
+  /// without a chart view or chart.
+  float magnificationToFit() const override;
   void redrawSmallChartWindow() override {}
   void redrawRelatedChartsWindow() override {}
   void toggleRelatedChartsOpen() override {}
 
  private:
+  void zoom(float value, std::optional<kh::Point> centre);
+
   ZQChartView* chartView_;
   kh::NotificationCenter& center_;
   int modes_ = 0;

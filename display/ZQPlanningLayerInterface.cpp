@@ -9,6 +9,7 @@
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQKHFinder.hpp"
+#include "navigation/ZQPath.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "platform/Log.hpp"
 
@@ -71,3 +72,27 @@ std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::P
 }
 
 bool ZQDefaultPlanningLayer::artificialTimeOn() const { return ZQKHAISSender::artificialTimeOn(); }
+void ZQDefaultPlanningLayer::deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint) {
+  if (!waypoint) return;
+  if (std::erase(waypoints_, waypoint) == 0) return;
+  chartView_.layerView().dismissPermaLabelsForGraphic(waypoint.get());
+  chartView_.layerView().redrawGraphic(waypoint);  // its old area, now without it
+}
+
+void ZQDefaultPlanningLayer::deletePath(const std::shared_ptr<ZQPath>& path) {
+  if (!path) return;
+  std::vector<std::shared_ptr<ZQPath>>* list = nullptr;
+  if (path->graphicType() == kZQGraphicRoute) list = &routes_;
+  if (path->graphicType() == kZQGraphicRegion) list = &regions_;
+  if (!list || std::erase(*list, path) == 0) return;  // another type, or not listed
+  chartView_.layerView().dismissPermaLabelsForGraphic(path.get());
+  chartView_.layerView().redrawGraphic(path);
+}
+
+void ZQDefaultPlanningLayer::clearDraggedBearing() {
+  kh::log("clearDraggedBearing: no bearing is dragged without the planning layer. Ignoring.");
+}
+
+void ZQDefaultPlanningLayer::showCourseToSteerTab() {
+  kh::log("showCourseToSteerTab: no course to steer without the planning layer. Ignoring.");
+}

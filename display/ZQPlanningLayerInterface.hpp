@@ -18,6 +18,9 @@
 // not replace one), artificial time is off and the program-wide date is now.
 // Around a chart opening, likewise, it has no files to save or read and no
 // tidal data: its waypoints stay and get their screen points on the new chart.
+// Deleting a waypoint or a route or region takes it off the lists here and
+// redraws its area (no undo yet); there is never a dragged bearing, and the
+// course-to-steer commands log and do nothing.
 //
 // Example:
 //   planning.dragPositionAtLonLat(chart.lonLatForXYHighRes(p, panel));
@@ -34,6 +37,7 @@
 #include "shell/ZQSleeping.hpp"
 
 class ZQChartView;
+class ZQLeg;
 class ZQPath;
 class ZQPosition;
 
@@ -91,6 +95,19 @@ class ZQPlanningLayerInterface : public kh::ZQSleeping {
   /// tides tab.
   virtual void readTidalData() = 0;
   virtual void orderOutTideWindow() = 0;
+
+  // --- What the layer view's labels and context menu ask --------------------------------
+  /// The leg of the bearing line being dragged, or null.
+  virtual std::shared_ptr<ZQLeg> draggedLeg() const = 0;
+  /// Removes the waypoint (undoably, "Delete Waypoint"); null is ignored.
+  virtual void deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint) = 0;
+  /// Removes a route or region (undoably, "Delete Route" / "Delete Region");
+  /// other types are ignored.
+  virtual void deletePath(const std::shared_ptr<ZQPath>& path) = 0;
+  /// Removes the dragged bearing from the chart and hides the navigation panel.
+  virtual void clearDraggedBearing() = 0;
+  /// The course to steer along the dragged line, shown in the navigation panel.
+  virtual void showCourseToSteerTab() = 0;
 };
 
 /// The working default (see the file comment). It reaches the chart, the
@@ -131,6 +148,12 @@ class ZQDefaultPlanningLayer : public ZQPlanningLayerInterface {
   void readRoutesRegionsAndWaypoints() override;
   void readTidalData() override {}
   void orderOutTideWindow() override {}
+
+  std::shared_ptr<ZQLeg> draggedLeg() const override { return nullptr; }
+  void deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint) override;
+  void deletePath(const std::shared_ptr<ZQPath>& path) override;
+  void clearDraggedBearing() override;
+  void showCourseToSteerTab() override;
 
   /// The waypoints made here, in order.
   const std::vector<std::shared_ptr<ZQPosition>>& waypoints() const { return waypoints_; }

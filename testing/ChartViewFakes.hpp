@@ -34,6 +34,7 @@
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQKHGraphic.hpp"
+#include "navigation/ZQLeg.hpp"
 #include "navigation/ZQPath.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
@@ -94,6 +95,9 @@ class RecordingLayerView : public ZQLayerViewInterface {
   void displayAISHistory() override { log_.push_back("displayAISHistory"); }
   void purgePermaLabels() override { log_.push_back("purgePermaLabels"); }
   void setNeedsDisplay() override { log_.push_back("layerNeedsDisplay"); }
+  void dismissPermaLabelsForGraphic(const kh::Object*) override {
+    log_.push_back("dismissPermaLabels");
+  }
 
   std::shared_ptr<ZQTrackingRect> rollover;
   bool planningVisible = true;
@@ -142,6 +146,18 @@ class RecordingPlanningLayer : public ZQPlanningLayerInterface {
   void readRoutesRegionsAndWaypoints() override { log_.push_back("readRoutesRegionsAndWaypoints"); }
   void readTidalData() override { log_.push_back("readTidalData"); }
   void orderOutTideWindow() override { log_.push_back("orderOutTideWindow"); }
+
+  std::shared_ptr<ZQLeg> draggedLeg() const override { return leg; }
+  void deleteWaypoint(const std::shared_ptr<ZQPosition>& w) override {
+    log_.push_back(std::string("deleteWaypoint ") + (w ? w->localizedName() : "none"));
+  }
+  void deletePath(const std::shared_ptr<ZQPath>& path) override {
+    log_.push_back(std::string("deletePath ") + (path ? path->localizedName() : "none"));
+  }
+  void clearDraggedBearing() override { log_.push_back("clearDraggedBearing"); }
+  void showCourseToSteerTab() override { log_.push_back("showCourseToSteerTab"); }
+
+  std::shared_ptr<ZQLeg> leg;  // the dragged bearing's leg
 
  private:
   Log& log_;
@@ -206,6 +222,20 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
   std::shared_ptr<ZQKHAISSender> boat = anOwnBoat();
   std::shared_ptr<ZQTrack> trackFromFile;
 
+  void removePosition(const std::shared_ptr<ZQPosition>& p,
+                      const std::shared_ptr<ZQTrack>& track) override {
+    log_.push_back(std::string("removePosition ") + (p ? p->localizedName() : "none") + " from " +
+                   (track ? track->localizedName() : "none"));
+  }
+  void goToLonLat(kh::Point p, bool follow) override {
+    log_.push_back("goTo " + pointText(p) + (follow ? " follow" : ""));
+  }
+  void clearFix() override { log_.push_back("clearFix"); }
+  void confirmManualFix() override { log_.push_back("confirmManualFix"); }
+  void showAISDetail(const std::shared_ptr<kh::Object>&) override {
+    log_.push_back("showAISDetail");
+  }
+
  private:
   Log& log_;
 };
@@ -234,9 +264,21 @@ class FakeMainWindow : public ZQMainWindowInterface {
   void redrawSmallChartWindow() override { record("redrawSmallChartWindow"); }
   void redrawRelatedChartsWindow() override { record("redrawRelatedChartsWindow"); }
   void toggleRelatedChartsOpen() override { record("toggleRelatedChartsOpen"); }
+  void toggleScreening() override {
+    screeningLevel = screeningLevel > 0 ? 0.0f : 0.9f;
+    ++screeningToggles;
+  }
+  void setMagnification(float value, kh::Point centre) override {
+    magnificationValue = value;
+    zoomCentre = centre;
+  }
+  float magnificationToFit() const override { return fit; }
   int modes = 0;
   float screeningLevel = 0.0f;
   float magnificationValue = 1.0f;
+  float fit = 0.25f;
+  kh::Point zoomCentre;
+  int screeningToggles = 0;
 
  private:
   void record(std::string entry) {
