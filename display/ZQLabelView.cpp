@@ -172,9 +172,17 @@ void ZQLabelView::displayAtFocusPoint() {
   quadrant_ = quadrant;
   setFrame(*frame);
   layOutSubviews();
-  show();
-  raise();
+  displayed_ = true;
+  if (alpha_ > 0) {
+    show();
+    raise();
+  }
   update();
+}
+
+void ZQLabelView::setAlphaValue(float alpha) {
+  alpha_ = alpha;
+  setVisible(alpha_ > 0 && displayed_);
 }
 
 void ZQLabelView::layOutSubviews() {

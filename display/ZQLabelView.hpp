@@ -96,6 +96,10 @@ class ZQLabelView : public QWidget {
   void setSuppressesHighlight(bool value) { suppressesHighlight_ = value; }
   int quadrant() const { return quadrant_; }
   void setQuadrant(int value) { quadrant_ = value; }
+  /// 0 keeps the label out of sight even when it is displayed (a name flag
+  /// under the rollover's label); any other value shows a displayed label.
+  float alphaValue() const { return alpha_; }
+  void setAlphaValue(float alpha);
   float highlightEdge() const { return highlightEdge_; }
   /// The box and the highlight square, in label units.
   kh::Rect labelRect() const { return labelRect_; }
@@ -155,6 +159,8 @@ class ZQLabelView : public QWidget {
   QLabel* textField_ = nullptr;
   std::vector<ZQRolloverButtonCell*> buttons_;
   int quadrant_ = 0;
+  float alpha_ = 1.0f;
+  bool displayed_ = false;  // placed by displayAtFocusPoint at least once
   float highlightEdge_ = 0.0f;
   kh::Rect labelRect_;
   kh::Rect highlightRect_;

@@ -1,0 +1,219 @@
+// LayerInteractionScene.hpp: a chart view over a generated two-panel chart
+// whose panels overlap, with the layer's labels, tracking rects and context
+// menu (ZQLayerInteraction) connected through a small layer view, and every
+// kind of plotted object placed by hand (tests only; header-only, Qt).
+//
+// The chart is the generated one of ChartViewFakes.hpp (4 x 3 tiles, a pixel
+// a tenth of a second of arc on both panels) with panel 0 covering x 0..288
+// and panel 1 x 224..448: points with 224 <= x < 288 lie on both. Objects are
+// placed at chart pixels and get the same pixel on both panels.
+//
+// Example:
+//   kh::testing::LayerInteractionScene s;
+//   auto w = s.addWaypoint({120, 200}, "Keel Point");
+//   s.interaction->tracking().makeTrackingRects();
+//   s.moveTo({120, 200});                 // the tracking rects see the pointer
+//   s.rollover();                         // w's record
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/ZQChartView.hpp"
+#include "display/ZQGraphicSizes.hpp"
+#include "display/ZQLayerCaches.hpp"
+#include "display/ZQLayerContents.hpp"
+#include "display/ZQLayerInteraction.hpp"
+#include "display/ZQLayerRedraw.hpp"
+#include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQRedrawSink.hpp"
+#include "live/ZQKHAISSender.hpp"
+#include "navigation/ZQBlackBox.hpp"
+#include "navigation/ZQTrack.hpp"
+#include "platform/Dates.hpp"
+#include "platform/UserDefaults.hpp"
+#include "platform/VirtualClock.hpp"
+#include "platform/qt/QtTestApplication.hpp"
+#include "testing/ChartViewFakes.hpp"
+#include "testing/ScriptedAlertPresenter.hpp"
+
+namespace kh::testing {
+
+/// The chart view's layer view: draws nothing, passes the labels, rollover,
+/// hit-testing and commands on to the interaction, redraws to the layer's redraws.
+class InteractionLayerView : public ZQLayerViewInterface {
+ public:
+  InteractionLayerView(ZQLayerInteraction& interaction, ZQLayerRedraw& redraw)
+      : i_(interaction), redraw_(redraw) {}
+  void drawRect(kh::QtPainter&, kh::Rect) override {}
+  QMenu* menuForEvent(kh::Point p) override { return i_.menuForEvent(p); }
+  std::shared_ptr<ZQTrackingRect> rolloverTrackingRect() const override {
+    return i_.rolloverTrackingRect();
+  }
+  bool showingRollover() const override { return i_.showingRollover(); }
+  void startEschewingTrackingRects() override { i_.startEschewingTrackingRects(); }
+  void stopEschewingTrackingRects() override { i_.stopEschewingTrackingRects(); }
+  void displayCoordinatesLabelAtPoint(kh::Point p) override {
+    i_.displayCoordinatesLabelAtPoint(p);
+  }
+  void displayRangeCircleLabelAtPoint(kh::Point p) override {
+    i_.displayRangeCircleLabelAtPoint(p);
+  }
+  void dismissTransientLabel() override { i_.dismissTransientLabel(); }
+  void redrawGraphic(const std::shared_ptr<kh::Object>& g) override { redraw_.redrawGraphic(g); }
+  void redrawAISSender(const std::shared_ptr<kh::Object>& v, bool last) override {
+    redraw_.redrawAISSender(std::dynamic_pointer_cast<ZQKHAISSender>(v), last);
+  }
+  void removeRangeCircle() override { i_.removeRangeCircle(); }
+  void deletePosition() override { i_.deletePosition(); }
+  void deletePath() override { i_.deletePath(); }
+  bool temporarilyHideOurBoat() const override { return hideOurBoat; }
+  void setTemporarilyHideOurBoat(bool value) override { hideOurBoat = value; }
+  bool planningLayerVisible() const override { return i_.context().planningLayerVisible(); }
+  void dismissPermaLabelsForGraphic(const kh::Object* g) override {
+    i_.dismissPermaLabelsForGraphic(g);
+  }
+  bool hideOurBoat = false;
+
+ private:
+  ZQLayerInteraction& i_;
+  ZQLayerRedraw& redraw_;
+};
+
+struct CountingSink : ZQRedrawSink {
+  void setNeedsDisplayInRect(kh::Rect rect) override { rects.push_back(rect); }
+  std::vector<kh::Rect> rects;
+};
+
+inline constexpr float kSizeOfTrackingRects = 5;  // half a rect's side at 100 %
+inline constexpr float kRadiusOfMarkers = 4;
+inline constexpr float kWidthOfMarkers = 1;
+
+struct LayerInteractionScene {
+  explicit LayerInteractionScene(QSize size = QSize(640, 520)) {
+    kh::qtTestApplication();
+    for (const char* key : {"planningLayerVisible", "liveLayerVisible", "AISLayerVisible",
+                            "ArchiveLayerVisible", "showWaypointLabels", "showRoutepointLabels"})
+      defaults.setBool(true, key);
+    defaults.setFloat(kSizeOfTrackingRects, "sizeOfTrackingRects");
+    defaults.setFloat(kRadiusOfMarkers, "radiusOfMarkers");
+    defaults.setFloat(kWidthOfMarkers, "widthOfMarkers");
+    fixed = std::make_unique<kh::fakes::GeneratedChartInView>(defaults, center, alerts.get(), size);
+    chart = fixed->chart;
+    chart->setPanels({kh::fakes::generatedPanel({{0, 0}, {288, 384}}, 50000),
+                      kh::fakes::generatedPanel({{224, 0}, {224, 384}}, 20000)});
+    chart->switchToPanelIndex(0);
+    view = fixed->view.get();
+    caches = std::make_unique<ZQLayerCaches>(defaults);
+    caches->setChart(chart);
+    caches->setOurBoat(boat);
+    caches->setSizes(ZQGraphicSizes::forMagnification(defaults, 1.0f));
+    redraw = std::make_unique<ZQLayerRedraw>(*caches, defaults, sink);
+    interaction = std::make_unique<ZQLayerInteraction>(*view, *redraw, defaults);
+    redraw->setLabels(interaction.get());
+    ZQLayerContext& c = interaction->context();
+    c.setContents([this] { return contents; });
+    c.setApplicationActiveSource([] { return true; });
+    c.setPointerSource([this] { return pointer; });
+    c.texts() = ZQLabelTexts(&blackBox);
+    c.texts().setOurBoat(boat);
+    c.texts().setCloseHauledAngleSource([] { return 45.0; });
+    layer = std::make_unique<InteractionLayerView>(*interaction, *redraw);
+    view->setLayerView(layer.get());
+  }
+  ~LayerInteractionScene() {
+    view->setLayerView(nullptr);
+    layer.reset();
+    interaction.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  LayerInteractionScene(const LayerInteractionScene&) = delete;
+  LayerInteractionScene& operator=(const LayerInteractionScene&) = delete;
+
+  // --- Placing objects --------------------------------------------------------------------
+  std::shared_ptr<ZQPosition> addWaypoint(kh::Point pixel, const std::string& name) {
+    auto w = kh::fakes::positionAt(pixel);
+    w->setName(name);
+    w->setOnChart(true);
+    contents.waypoints.push_back(w);
+    return w;
+  }
+  std::shared_ptr<ZQPath> addPath(int type, const std::vector<kh::Point>& pixels,
+                                  const std::string& name) {
+    auto path = kh::fakes::pathThrough(type, pixels);
+    path->setName(name);
+    int i = 0;
+    for (const auto& p : path->positions()) {
+      p->setName(name + " " + std::to_string(++i));
+      p->setOnChart(true);
+    }
+    path->setOnChart(true);
+    (type == kZQGraphicRegion ? contents.regions : contents.routes).push_back(path);
+    return path;
+  }
+  /// A track of one segment through the pixels (type 301, its points 103).
+  std::shared_ptr<ZQTrack> trackThrough(const std::vector<kh::Point>& pixels,
+                                        const std::string& name) {
+    auto track = std::make_shared<ZQTrack>(kZQGraphicTrack, 0, true);
+    track->setName(name);
+    auto segment = track->addNewSegment();
+    for (kh::Point px : pixels) {
+      auto p = kh::fakes::positionAt(px, kZQGraphicTrackPoint);
+      p->setOnChart(true);
+      segment->appendPosition(p);
+    }
+    segment->setOnChart(true);
+    track->setOnChart(true);
+    return track;
+  }
+  std::shared_ptr<ZQKHAISSender> addAISTarget(kh::Point pixel) {
+    auto target = kh::fakes::aisTarget();
+    auto p = kh::fakes::positionAt(pixel, kZQGraphicAISTarget);
+    p->setOnChart(true);
+    target->setPosition(p);
+    contents.aisSenders.push_back(target);
+    return target;
+  }
+  void placeOwnBoat(kh::Point pixel) {
+    auto p = kh::fakes::positionAt(pixel, kZQGraphicOwnVessel);
+    p->setOnChart(true);
+    boat->setPosition(p);
+  }
+
+  // --- The pointer ----------------------------------------------------------------------------
+  /// The pointer moves to the chart point (the tracking rects' exits and entries).
+  void moveTo(kh::Point p) {
+    pointer = p;
+    view->trackingRects().mouseMovedTo(p);
+  }
+  void rebuild() { interaction->tracking().resetCursorRects(view->trackingRects()); }
+  std::shared_ptr<ZQTrackingRect> rollover() const { return interaction->rolloverTrackingRect(); }
+  /// Lets deleted labels go.
+  static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  kh::UserDefaults defaults;
+  kh::NotificationCenter center;
+  kh::VirtualClock clock{*kh::dateFromCalendar(2009, 3, 9, 14, 5, 0, kh::TimeZone::gmt())};
+  ZQBlackBox blackBox{defaults, center, kh::RunLoop::main()};
+  std::shared_ptr<kh::ScriptedAlertPresenter> alerts =
+      std::make_shared<kh::ScriptedAlertPresenter>();
+  std::unique_ptr<kh::fakes::GeneratedChartInView> fixed;
+  std::shared_ptr<ZQChart> chart;
+  ZQChartView* view = nullptr;
+  std::shared_ptr<ZQKHAISSender> boat = kh::fakes::anOwnBoat();
+  CountingSink sink;
+  std::unique_ptr<ZQLayerCaches> caches;
+  std::unique_ptr<ZQLayerRedraw> redraw;
+  std::unique_ptr<ZQLayerInteraction> interaction;
+  std::unique_ptr<InteractionLayerView> layer;
+  ZQLayerContents contents;
+  std::optional<kh::Point> pointer;
+};
+
+}  // namespace kh::testing
