@@ -12,6 +12,7 @@
 #include "display/ZQLayerRedraw.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
+#include "display/ZQPlanningLayerInterface.hpp"
 #include "display/ZQRelatedChartsArranger.hpp"
 #include "live/ZQKHAISSender.hpp"
 #include "navigation/ZQChart.hpp"
@@ -79,8 +80,9 @@ bool ZQLayerContext::planningLayerVisible() const {
   return defaults_.boolForKey("planningLayerVisible");
 }
 bool ZQLayerContext::liveLayerVisible() const {
-  return defaults_.boolForKey("liveLayerVisible") &&
-         !chartView_.layerView().temporarilyHideOurBoat();
+  const bool hidden =
+      hideOurBoat_ ? hideOurBoat_() : chartView_.layerView().temporarilyHideOurBoat();
+  return defaults_.boolForKey("liveLayerVisible") && !hidden;
 }
 bool ZQLayerContext::aisLayerVisible() const {
   return defaults_.boolForKey("AISLayerVisible");
@@ -89,7 +91,7 @@ bool ZQLayerContext::archiveLayerVisible() const {
   return defaults_.boolForKey("ArchiveLayerVisible");
 }
 bool ZQLayerContext::artificialTimeOn() const {
-  return ZQKHAISSender::artificialTimeOn();
+  return planning().artificialTimeOn();
 }
 
 double ZQLayerContext::magnification() const {

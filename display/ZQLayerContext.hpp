@@ -84,6 +84,9 @@ class ZQLayerContext {
   /// then); by default Qt's application state.
   void setApplicationActiveSource(std::function<bool()> source) { active_ = std::move(source); }
   bool applicationIsActive() const;
+  /// Whether Option hides the own boat now; by default the chart view's layer
+  /// view says (the layer view gives its own flag).
+  void setHideOurBoatSource(std::function<bool()> source) { hideOurBoat_ = std::move(source); }
 
   // --- The layer switches (the settings read at every use) ---------------------------------
   bool planningLayerVisible() const;
@@ -91,7 +94,7 @@ class ZQLayerContext {
   bool liveLayerVisible() const;
   bool aisLayerVisible() const;
   bool archiveLayerVisible() const;
-  /// Artificial time is on: no AIS target is drawn or hit.
+  /// Artificial time is on (the planning layer says): no AIS target is drawn or hit.
   bool artificialTimeOn() const;
   /// The main window's magnification, 1.0 at 100 % (never 0 or not finite).
   double magnification() const;
@@ -120,4 +123,5 @@ class ZQLayerContext {
   QPointer<QWidget> relatedChartsWindow_;
   std::function<std::optional<kh::Point>()> pointer_;
   std::function<bool()> active_;
+  std::function<bool()> hideOurBoat_;
 };

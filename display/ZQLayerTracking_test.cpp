@@ -100,10 +100,10 @@ TEST(LayerTracking, ProbePointsFindTheirRecordsOnTheTwoPanelChart) {
   EXPECT_EQ(probe(s, {200, 50}), "none");
   EXPECT_EQ(probe(s, {120, 200}), "101 #0 panel 0");
   ZQKHAISSender::setArtificialTimeOn(false);
-  s.layer->hideOurBoat = true;
+  s.layer->setTemporarilyHideOurBoat(true);
   EXPECT_EQ(probe(s, {400, 250}), "none");
   EXPECT_EQ(probe(s, {200, 50}), "107 #0 panel 0");
-  s.layer->hideOurBoat = false;
+  s.layer->setTemporarilyHideOurBoat(false);
 
   // Layers switched off take their objects' rects with them.
   s.defaults.setBool(false, "planningLayerVisible");

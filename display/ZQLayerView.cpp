@@ -3,9 +3,10 @@
 // in ZQLayerView+Drawing.cpp.
 #include "display/ZQLayerView.hpp"
 
+#include "ais/ZQAISSender.hpp"
 #include "display/ZQChartView.hpp"
-#include "display/ZQDefaultLayerView.hpp"
 #include "display/ZQDiamondButton.hpp"
+#include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPainterPaths.hpp"
@@ -37,16 +38,21 @@ ZQLayerView::ZQLayerView(ZQChartView& chartView, kh::UserDefaults& defaults,
       blackBox_(&ZQBlackBox::sharedBlackBox()),
       caches_(defaults),
       redraw_(caches_, defaults, *this),
+      interaction_(std::make_unique<ZQLayerInteraction>(chartView, redraw_, defaults)),
       colours_(defaults) {
   caches_.setOurBoat(ZQKHAISSender::ourBoat());
   caches_.setFinisher(ZQRenderPath);
-  redraw_.setLabels(&ownLabels_);
+  interaction_->context().setContents([this] { return contents(); });
+  interaction_->context().setHideOurBoatSource([this] { return temporarilyHideOurBoat_; });
+  redraw_.setLabels(interaction_.get());
   redraw_.setOurBoatCentring([this](ZQKHAISSender& boat) { scrollToCentreAISSender(boat); });
   sharedLayerView() = this;
 }
 
 ZQLayerView::~ZQLayerView() {
   if (observing_) center_.removeObserver(this);
+  redraw_.setLabels(nullptr);
+  interaction_.reset();  // the labels and tracking rects first, as the layer releases them
   for (auto& [diamond, button] : diamondButtons_) delete button.data();
   if (sharedLayerView() == this) sharedLayerView() = nullptr;
 }
@@ -72,19 +78,19 @@ void ZQLayerView::recogniseNewMainChart() {
 // --- Settings ---------------------------------------------------------------------------------
 
 bool ZQLayerView::planningLayerVisible() const {
-  return defaults_.boolForKey("planningLayerVisible");
+  return interaction_->context().planningLayerVisible();
 }
 
 bool ZQLayerView::liveLayerVisible() const {
-  return defaults_.boolForKey("liveLayerVisible") && !temporarilyHideOurBoat_;
+  return interaction_->context().liveLayerVisible();
 }
 
 bool ZQLayerView::archiveLayerVisible() const {
-  return defaults_.boolForKey("ArchiveLayerVisible");
+  return interaction_->context().archiveLayerVisible();
 }
 
 bool ZQLayerView::aisLayerVisible() const {
-  return defaults_.boolForKey("AISLayerVisible");
+  return interaction_->context().aisLayerVisible();
 }
 
 double ZQLayerView::magnification() const {
@@ -126,12 +132,7 @@ void ZQLayerView::displayAISHistory() {
 }
 
 kh::Point ZQLayerView::scrollToCentreAISSender(ZQKHAISSender& vessel) {
-  const int behaviour = chartView_.chartMouseAction() != kZQMouseActionNone
-                            ? 0
-                            : (defaults_.boolForKey("scrollChartWithPosition") ? 1 : 0);
-  const kh::Point point = chartView_.scrollToPosition(vessel.position().get(), behaviour);
-  if (behaviour == 1 && chart_) chart_->switchToPanelIndex(chart_->panelForXYHighRes(point));
-  return point;
+  return interaction_->scrollToCentreAISSender(vessel);
 }
 
 void ZQLayerView::setNeedsDisplayInRect(kh::Rect rect) {
@@ -142,55 +143,123 @@ void ZQLayerView::setNeedsDisplay() {
   chartView_.setNeedsDisplay();
 }
 
-// --- The rest of the chart view's interface
-// -------------------------------------------------------- The context menu, the transient labels
-// and the commands on the rollover come with the labels and hit-testing; until then the chart
-// view's default layer answers for them (its Shift read-out works, the rest does nothing without a
-// rollover).
+// --- Fields the labels, tracking rects and menu keep ---------------------------------------------
+
+void ZQLayerView::setSmallChartWindow(QWidget* window) {
+  interaction_->context().setSmallChartWindow(window);
+}
+void ZQLayerView::setRelatedChartsWindow(QWidget* window) {
+  interaction_->context().setRelatedChartsWindow(window);
+}
+QWidget* ZQLayerView::smallChartWindow() const {
+  return interaction_->context().smallChartWindow();
+}
+QWidget* ZQLayerView::relatedChartsWindow() const {
+  return interaction_->context().relatedChartsWindow();
+}
+kh::Point ZQLayerView::cursorXY() const {
+  return interaction_->menu().cursorXY();
+}
+const std::shared_ptr<ZQPosition>& ZQLayerView::newlyAddedPosition() const {
+  return interaction_->tracking().newlyAddedPosition();
+}
+void ZQLayerView::setNewlyAddedPosition(std::shared_ptr<ZQPosition> p) {
+  interaction_->setNewlyAddedPosition(std::move(p));
+}
+std::shared_ptr<kh::Object> ZQLayerView::aisSenderWithHistory() const {
+  return interaction_->labels().aisSenderWithHistory();
+}
+void ZQLayerView::setAisSenderWithHistory(std::shared_ptr<kh::Object> s) {
+  interaction_->labels().setAisSenderWithHistory(std::dynamic_pointer_cast<ZQAISSender>(s));
+}
+bool ZQLayerView::eschewTrackingRects() const {
+  return interaction_->tracking().eschewTrackingRects();
+}
+
+// --- The rest of the chart view's interface ------------------------------------------------------
 
 QMenu* ZQLayerView::menuForEvent(kh::Point viewPoint) {
-  cursorXY_ = viewPoint;
-  return chartView_.defaultLayerView().menuForEvent(viewPoint);
+  return interaction_->menuForEvent(viewPoint);
 }
-
+std::shared_ptr<ZQTrackingRect> ZQLayerView::rolloverTrackingRect() const {
+  return interaction_->rolloverTrackingRect();
+}
+bool ZQLayerView::showingRollover() const {
+  return interaction_->showingRollover();
+}
 void ZQLayerView::startEschewingTrackingRects() {
-  eschewTrackingRects_ = true;
-  redraw_.labels().invalidateCursorRects();
+  interaction_->startEschewingTrackingRects();
 }
-
 void ZQLayerView::stopEschewingTrackingRects() {
-  eschewTrackingRects_ = false;
-  redraw_.labels().invalidateCursorRects();
+  interaction_->stopEschewingTrackingRects();
 }
-
 void ZQLayerView::displayCoordinatesLabelAtPoint(kh::Point viewPoint) {
-  chartView_.defaultLayerView().displayCoordinatesLabelAtPoint(viewPoint);
+  interaction_->displayCoordinatesLabelAtPoint(viewPoint);
 }
-
 void ZQLayerView::displayRangeCircleLabelAtPoint(kh::Point viewPoint) {
-  chartView_.defaultLayerView().displayRangeCircleLabelAtPoint(viewPoint);
+  interaction_->displayRangeCircleLabelAtPoint(viewPoint);
 }
-
 void ZQLayerView::dismissTransientLabel() {
-  chartView_.defaultLayerView().dismissTransientLabel();
-  rolloverTrackingRect_ = nullptr;
+  interaction_->dismissTransientLabel();
+}
+void ZQLayerView::removeRangeCircle() {
+  interaction_->removeRangeCircle();
+}
+void ZQLayerView::deletePosition() {
+  interaction_->deletePosition();
+}
+void ZQLayerView::deletePath() {
+  interaction_->deletePath();
+}
+void ZQLayerView::dismissPermaLabelsForGraphic(const kh::Object* graphic) {
+  interaction_->dismissPermaLabelsForGraphic(graphic);
 }
 
-void ZQLayerView::removeRangeCircle() {}
-void ZQLayerView::deletePosition() {}
-void ZQLayerView::deletePath() {}
+// --- Labels, as the main window and the controllers ask ------------------------------------------
 
-const ZQPosition* ZQLayerView::OwnLabels::rolloverPosition() const {
-  return view_.rolloverTrackingRect_ ? view_.rolloverTrackingRect_->position().get() : nullptr;
+void ZQLayerView::displayLabelForFoundPosition(const std::shared_ptr<ZQPosition>& position,
+                                               const std::shared_ptr<kh::Object>& parent) {
+  interaction_->displayLabelForFoundPosition(position, parent);
 }
-
-const kh::Object* ZQLayerView::OwnLabels::rolloverUltimateParentGraphic() const {
-  return view_.rolloverTrackingRect_ ? view_.rolloverTrackingRect_->ultimateParentGraphic().get()
-                                     : nullptr;
+ZQLabelView* ZQLayerView::foundPositionLabel() {
+  auto& labels = interaction_->labels();
+  return labels.hasFoundPositionLabel() ? labels.foundPositionLabel() : nullptr;
 }
-
-void ZQLayerView::OwnLabels::invalidateCursorRects() {
-  view_.chartView_.invalidateLayerViewCursorRects();
+void ZQLayerView::dismissFoundPositionLabel() {
+  interaction_->dismissFoundPositionLabel();
+}
+void ZQLayerView::displayBearingLabel() {
+  interaction_->displayBearingLabel();
+}
+void ZQLayerView::convertBearingLabelToCTSLabel() {
+  interaction_->convertBearingLabelToCTSLabel();
+}
+void ZQLayerView::displayCTSLabel() {
+  interaction_->displayCTSLabel();
+}
+void ZQLayerView::dismissCTSLabel() {
+  interaction_->dismissCTSLabel();
+}
+ZQLabelView* ZQLayerView::ctsLabel() {
+  return interaction_->labels().ctsLabel();
+}
+void ZQLayerView::displayAISHistory() {
+  interaction_->displayAISHistory();
+}
+void ZQLayerView::dismissAISHistory() {
+  interaction_->dismissAISHistory();
+}
+void ZQLayerView::purgePermaLabels() {
+  interaction_->purgePermaLabels();
+}
+void ZQLayerView::goToPointAndFollow(bool follow) {
+  interaction_->goToPointAndFollow(follow);
+}
+double ZQLayerView::trackSmoothingAngleTolerance() const {
+  return interaction_->trackSmoothingAngleTolerance();
+}
+double ZQLayerView::trackSmoothingDistanceTolerance() const {
+  return interaction_->trackSmoothingDistanceTolerance();
 }
 
 // --- Tidal diamonds

@@ -15,9 +15,8 @@
 //
 // It is the chart view's layer view (ZQLayerViewInterface) and the tidal
 // diamonds' view (ZQDiamondView). The callout labels, name flags, rollover,
-// hit-testing and context menu are reached through ZQLayerLabels and answer
-// nothing yet; the Shift read-out's and a range circle's transient labels are
-// still the chart view's default layer's.
+// hit-testing and context menu are its ZQLayerInteraction's, which the
+// redraws reach as their ZQLayerLabels.
 //
 // Example:
 //   ZQLayerView layer(chartView);
@@ -49,8 +48,9 @@
 #include "platform/UserDefaults.hpp"
 
 class ZQBlackBox;
-class ZQBorderlessPanel;
 class ZQDiamondButton;
+class ZQLabelView;
+class ZQLayerInteraction;
 class ZQLeg;
 
 class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private ZQRedrawSink {
@@ -82,42 +82,30 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   const ZQGraphicSizes& sizes() const { return caches_.sizes(); }
   ZQLayerCaches& caches() { return caches_; }
   ZQLayerRedraw& redraw() { return redraw_; }
-  /// The floating overview and related-charts windows (outlets; not owned).
-  void setSmallChartWindow(ZQBorderlessPanel* panel) { smallChartWindow_ = panel; }
-  void setRelatedChartsWindow(ZQBorderlessPanel* panel) { relatedChartsWindow_ = panel; }
-  ZQBorderlessPanel* smallChartWindow() const { return smallChartWindow_; }
-  ZQBorderlessPanel* relatedChartsWindow() const { return relatedChartsWindow_; }
+  /// The floating overview and related-charts windows (outlets; not owned),
+  /// which callout labels keep clear of.
+  void setSmallChartWindow(QWidget* window);
+  void setRelatedChartsWindow(QWidget* window);
+  QWidget* smallChartWindow() const;
+  QWidget* relatedChartsWindow() const;
+  /// The labels, tracking rects and context menu.
+  ZQLayerInteraction& interaction() { return *interaction_; }
   /// Where the context menu was opened, in view coordinates.
-  kh::Point cursorXY() const { return cursorXY_; }
-  void setCursorXY(kh::Point point) { cursorXY_ = point; }
-  const std::shared_ptr<ZQPosition>& newlyAddedPosition() const { return newlyAddedPosition_; }
-  void setNewlyAddedPosition(std::shared_ptr<ZQPosition> p) { newlyAddedPosition_ = std::move(p); }
+  kh::Point cursorXY() const;
+  const std::shared_ptr<ZQPosition>& newlyAddedPosition() const;
+  void setNewlyAddedPosition(std::shared_ptr<ZQPosition> p);
   const std::shared_ptr<ZQPosition>& foundPosition() const { return redraw_.foundPosition(); }
-  void setFoundPosition(std::shared_ptr<ZQPosition> p) { redraw_.setFoundPosition(std::move(p)); }
   const std::shared_ptr<kh::Object>& foundParentGraphic() const {
     return redraw_.foundParentGraphic();
   }
-  void setFoundParentGraphic(std::shared_ptr<kh::Object> g) {
-    redraw_.setFoundParentGraphic(std::move(g));
-  }
-  const std::shared_ptr<kh::Object>& aisSenderWithHistory() const { return aisSenderWithHistory_; }
-  void setAisSenderWithHistory(std::shared_ptr<kh::Object> s) {
-    aisSenderWithHistory_ = std::move(s);
-  }
+  /// The AIS target (ZQAISSender) whose sighting history is shown.
+  std::shared_ptr<kh::Object> aisSenderWithHistory() const;
+  void setAisSenderWithHistory(std::shared_ptr<kh::Object> s);
   /// The historical copies of that target; empty while no history is shown.
   const std::vector<std::shared_ptr<ZQKHAISSender>>& aisHistoryReps() const {
     return redraw_.aisHistoryReps();
   }
-  void setAisHistoryReps(std::vector<std::shared_ptr<ZQKHAISSender>> reps) {
-    redraw_.setAisHistoryReps(std::move(reps));
-  }
-  void setRolloverTrackingRect(std::shared_ptr<ZQTrackingRect> rect) {
-    rolloverTrackingRect_ = std::move(rect);
-  }
-  bool eschewTrackingRects() const { return eschewTrackingRects_; }
-  /// The labels, name flags and tracking rects; null: those of this view,
-  /// which answer from its rollover and do nothing else.
-  void setLabels(ZQLayerLabels* labels) { redraw_.setLabels(labels ? labels : &ownLabels_); }
+  bool eschewTrackingRects() const;
 
   // --- Settings ---------------------------------------------------------------------------
   bool planningLayerVisible() const override;
@@ -157,10 +145,8 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
 
   // --- The rest of the chart view's interface ---------------------------------------------------
   QMenu* menuForEvent(kh::Point viewPoint) override;
-  std::shared_ptr<ZQTrackingRect> rolloverTrackingRect() const override {
-    return rolloverTrackingRect_;
-  }
-  bool showingRollover() const override { return rolloverTrackingRect_ != nullptr; }
+  std::shared_ptr<ZQTrackingRect> rolloverTrackingRect() const override;
+  bool showingRollover() const override;
   void startEschewingTrackingRects() override;
   void stopEschewingTrackingRects() override;
   void displayCoordinatesLabelAtPoint(kh::Point viewPoint) override;
@@ -171,6 +157,27 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   void deletePath() override;
   bool temporarilyHideOurBoat() const override { return temporarilyHideOurBoat_; }
   void setTemporarilyHideOurBoat(bool value) override { temporarilyHideOurBoat_ = value; }
+  void dismissPermaLabelsForGraphic(const kh::Object* graphic) override;
+
+  // --- Labels, as the main window and the controllers ask ---------------------------------------
+  void displayLabelForFoundPosition(const std::shared_ptr<ZQPosition>& position,
+                                    const std::shared_ptr<kh::Object>& parent);
+  /// Null while none is shown.
+  ZQLabelView* foundPositionLabel();
+  void dismissFoundPositionLabel();
+  void displayBearingLabel();
+  void convertBearingLabelToCTSLabel();
+  void displayCTSLabel();
+  void dismissCTSLabel();
+  ZQLabelView* ctsLabel();
+  void displayAISHistory();
+  void dismissAISHistory();
+  void purgePermaLabels();
+  /// The layer's go-to command at the last right click.
+  void goToPointAndFollow(bool follow);
+  /// The live track's smoothing tolerances: degrees, and NM.
+  double trackSmoothingAngleTolerance() const;
+  double trackSmoothingDistanceTolerance() const;
 
   // --- Tidal diamonds (ZQDiamondView) -----------------------------------------------------------
   void setNeedsDisplayInRect(kh::Rect rect) override;
@@ -179,18 +186,6 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   void removeDiamondButton(ZQDiamond& diamond) override;
 
  private:
-  // What the labels seam answers until the labels are connected.
-  class OwnLabels : public ZQLayerLabels {
-   public:
-    explicit OwnLabels(ZQLayerView& view) : view_(view) {}
-    const ZQPosition* rolloverPosition() const override;
-    const kh::Object* rolloverUltimateParentGraphic() const override;
-    void invalidateCursorRects() override;
-
-   private:
-    ZQLayerView& view_;
-  };
-
   // The drawing pass (ZQLayerView+Drawing.cpp).
   struct Pass;
   void drawPanelBorder(Pass& pass, kh::Rect rect);
@@ -214,18 +209,11 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   kh::NotificationCenter& center_;
   const ZQBlackBox* blackBox_;
   ZQLayerCaches caches_;
-  OwnLabels ownLabels_{*this};
   ZQLayerRedraw redraw_;
+  std::unique_ptr<ZQLayerInteraction> interaction_;
   ZQSettingColours colours_;
   ZQMarkerSprites sprites_;
   std::shared_ptr<ZQChart> chart_;
-  ZQBorderlessPanel* smallChartWindow_ = nullptr;
-  ZQBorderlessPanel* relatedChartsWindow_ = nullptr;
-  kh::Point cursorXY_;
-  std::shared_ptr<ZQPosition> newlyAddedPosition_;
-  std::shared_ptr<kh::Object> aisSenderWithHistory_;
-  std::shared_ptr<ZQTrackingRect> rolloverTrackingRect_;
-  bool eschewTrackingRects_ = false;
   bool temporarilyHideOurBoat_ = false;
   bool observing_ = false;
   std::map<ZQDiamond*, QPointer<ZQDiamondButton>> diamondButtons_;  // the viewport owns them

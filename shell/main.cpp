@@ -189,6 +189,9 @@ int main(int argc, char* argv[]) {
                                          .smallChartWindow = window.smallChartPanel_(),
                                          .recentChartsMenu = window.recentChartsMenu_(),
                                          .menuBar = window.menuBar()});
+  layerViewOverTheChart.setSmallChartWindow(window.smallChartPanel_());  // labels keep clear
+  layerViewOverTheChart.setRelatedChartsWindow(window.relatedChartsPanel_());
+  hideNavPanel = [&] { window.navPanel().orderOut(); };
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);

@@ -1,7 +1,8 @@
 // LayerInteractionScene.hpp: a chart view over a generated two-panel chart
-// whose panels overlap, with the layer's labels, tracking rects and context
-// menu (ZQLayerInteraction) connected through a small layer view, and every
-// kind of plotted object placed by hand (tests only; header-only, Qt).
+// whose panels overlap, with its layer view and so the layer's labels,
+// tracking rects and context menu (ZQLayerInteraction), and every kind of
+// plotted object placed by hand in lists of the scene's own (tests only;
+// header-only, Qt).
 //
 // The chart is the generated one of ChartViewFakes.hpp (4 x 3 tiles, a pixel
 // a tenth of a second of arc on both panels) with panel 0 covering x 0..288
@@ -11,7 +12,7 @@
 // Example:
 //   kh::testing::LayerInteractionScene s;
 //   auto w = s.addWaypoint({120, 200}, "Keel Point");
-//   s.interaction->tracking().makeTrackingRects();
+//   s.rebuild();                           // the tracking rects
 //   s.moveTo({120, 200});                 // the tracking rects see the pointer
 //   s.rollover();                         // w's record
 #pragma once
@@ -31,7 +32,7 @@
 #include "display/ZQLayerContents.hpp"
 #include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLayerRedraw.hpp"
-#include "display/ZQLayerViewInterface.hpp"
+#include "display/ZQLayerView.hpp"
 #include "display/ZQRedrawSink.hpp"
 #include "live/ZQKHAISSender.hpp"
 #include "navigation/ZQBlackBox.hpp"
@@ -44,47 +45,6 @@
 #include "testing/ScriptedAlertPresenter.hpp"
 
 namespace kh::testing {
-
-/// The chart view's layer view: draws nothing, passes the labels, rollover,
-/// hit-testing and commands on to the interaction, redraws to the layer's redraws.
-class InteractionLayerView : public ZQLayerViewInterface {
- public:
-  InteractionLayerView(ZQLayerInteraction& interaction, ZQLayerRedraw& redraw)
-      : i_(interaction), redraw_(redraw) {}
-  void drawRect(kh::QtPainter&, kh::Rect) override {}
-  QMenu* menuForEvent(kh::Point p) override { return i_.menuForEvent(p); }
-  std::shared_ptr<ZQTrackingRect> rolloverTrackingRect() const override {
-    return i_.rolloverTrackingRect();
-  }
-  bool showingRollover() const override { return i_.showingRollover(); }
-  void startEschewingTrackingRects() override { i_.startEschewingTrackingRects(); }
-  void stopEschewingTrackingRects() override { i_.stopEschewingTrackingRects(); }
-  void displayCoordinatesLabelAtPoint(kh::Point p) override {
-    i_.displayCoordinatesLabelAtPoint(p);
-  }
-  void displayRangeCircleLabelAtPoint(kh::Point p) override {
-    i_.displayRangeCircleLabelAtPoint(p);
-  }
-  void dismissTransientLabel() override { i_.dismissTransientLabel(); }
-  void redrawGraphic(const std::shared_ptr<kh::Object>& g) override { redraw_.redrawGraphic(g); }
-  void redrawAISSender(const std::shared_ptr<kh::Object>& v, bool last) override {
-    redraw_.redrawAISSender(std::dynamic_pointer_cast<ZQKHAISSender>(v), last);
-  }
-  void removeRangeCircle() override { i_.removeRangeCircle(); }
-  void deletePosition() override { i_.deletePosition(); }
-  void deletePath() override { i_.deletePath(); }
-  bool temporarilyHideOurBoat() const override { return hideOurBoat; }
-  void setTemporarilyHideOurBoat(bool value) override { hideOurBoat = value; }
-  bool planningLayerVisible() const override { return i_.context().planningLayerVisible(); }
-  void dismissPermaLabelsForGraphic(const kh::Object* g) override {
-    i_.dismissPermaLabelsForGraphic(g);
-  }
-  bool hideOurBoat = false;
-
- private:
-  ZQLayerInteraction& i_;
-  ZQLayerRedraw& redraw_;
-};
 
 struct CountingSink : ZQRedrawSink {
   void setNeedsDisplayInRect(kh::Rect rect) override { rects.push_back(rect); }
@@ -110,13 +70,16 @@ struct LayerInteractionScene {
                       kh::fakes::generatedPanel({{224, 0}, {224, 384}}, 20000)});
     chart->switchToPanelIndex(0);
     view = fixed->view.get();
-    caches = std::make_unique<ZQLayerCaches>(defaults);
-    caches->setChart(chart);
-    caches->setOurBoat(boat);
-    caches->setSizes(ZQGraphicSizes::forMagnification(defaults, 1.0f));
-    redraw = std::make_unique<ZQLayerRedraw>(*caches, defaults, sink);
-    interaction = std::make_unique<ZQLayerInteraction>(*view, *redraw, defaults);
-    redraw->setLabels(interaction.get());
+    layer = std::make_unique<ZQLayerView>(*view, defaults, center);
+    layer->awakeFromNib();
+    layer->recogniseNewMainChart();
+    layer->setOurBoat(boat);
+    layer->setGraphicSizes(1.0f);
+    layer->redraw().setSink(sink);
+    view->setLayerView(layer.get());
+    caches = &layer->caches();
+    redraw = &layer->redraw();
+    interaction = &layer->interaction();
     ZQLayerContext& c = interaction->context();
     c.setContents([this] { return contents; });
     c.setApplicationActiveSource([] { return true; });
@@ -124,13 +87,10 @@ struct LayerInteractionScene {
     c.texts() = ZQLabelTexts(&blackBox);
     c.texts().setOurBoat(boat);
     c.texts().setCloseHauledAngleSource([] { return 45.0; });
-    layer = std::make_unique<InteractionLayerView>(*interaction, *redraw);
-    view->setLayerView(layer.get());
   }
   ~LayerInteractionScene() {
     view->setLayerView(nullptr);
     layer.reset();
-    interaction.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   LayerInteractionScene(const LayerInteractionScene&) = delete;
@@ -208,10 +168,10 @@ struct LayerInteractionScene {
   ZQChartView* view = nullptr;
   std::shared_ptr<ZQKHAISSender> boat = kh::fakes::anOwnBoat();
   CountingSink sink;
-  std::unique_ptr<ZQLayerCaches> caches;
-  std::unique_ptr<ZQLayerRedraw> redraw;
-  std::unique_ptr<ZQLayerInteraction> interaction;
-  std::unique_ptr<InteractionLayerView> layer;
+  std::unique_ptr<ZQLayerView> layer;
+  ZQLayerCaches* caches = nullptr;
+  ZQLayerRedraw* redraw = nullptr;
+  ZQLayerInteraction* interaction = nullptr;
   ZQLayerContents contents;
   std::optional<kh::Point> pointer;
 };
