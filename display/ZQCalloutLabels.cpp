@@ -557,6 +557,7 @@ void ZQCalloutLabels::prepareLabelForPosition(const std::shared_ptr<ZQPosition>&
     label->setFillColour(fill);
     label->setStrokeColour(stroke);
     visiblePermaLabels_[key] = label;
+    if (label == rolloverFlag()) label->setAlphaValue(0);  // made under the rollover's label
   }
   label->setFocusPoint(viewPoint);
   affectedPermaLabels_.insert(label);

@@ -155,12 +155,12 @@ TEST(LabelPlacement, AMissingOrHiddenWindowImposesNoRule) {
 // --- Rollover and name flags ---------------------------------------------------------------
 
 TEST(CalloutLabels, TheRolloverLabelHidesTheNameFlagAndLeavingGivesItBack) {
+  // Through the chart view: a drawing pass makes the flag, pointer moves
+  // enter and leave the waypoint's rect.
   LayerInteractionScene s;
   auto w = s.addWaypoint({120, 200}, "<b>x</b>");
   auto& labels = s.interaction->labels();
-  labels.prepareLabelForPosition(w, w, {120, 200}, 0, kh::Color::rgb(1, 1, 0.7),
-                                 kh::Color::rgb(0, 0, 1));
-  labels.redisplayAffectedPermaLabels();
+  s.paint();
   ZQLabelView* flag = labels.permaLabel(w.get(), 0);
   ASSERT_NE(flag, nullptr);
   EXPECT_TRUE(flag->isVisible());
@@ -168,18 +168,27 @@ TEST(CalloutLabels, TheRolloverLabelHidesTheNameFlagAndLeavingGivesItBack) {
   EXPECT_TRUE(flag->suppressesHighlight());
 
   s.rebuild();
-  s.moveTo({120, 200});
+  const auto move = [&](kh::Point p) {
+    s.pointer = p;
+    fk::sendMouse(*s.view, QEvent::MouseMove, p, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+  };
+  move(kFar);
+  move({121, 199});
+  ASSERT_TRUE(labels.hasTransientLabel());
   ZQLabelView* rollover = labels.transientLabel();
   EXPECT_TRUE(rollover->isVisible());
   EXPECT_EQ(rollover->string(), "<b>x</b>\n" + s.blackBox.positionAsString(w.get()));
   EXPECT_EQ(rollover->textField()->textFormat(), Qt::PlainText);  // shown as typed
+  EXPECT_EQ(rollover->focusPoint(), (kh::Point{120, 200}));
   EXPECT_FALSE(flag->isVisible());
-  // A drawing pass while the rollover shows leaves the flag hidden.
-  labels.prepareLabelForPosition(w, w, {120, 200}, 0, kh::Color::rgb(1, 1, 0.7),
-                                 kh::Color::rgb(0, 0, 1));
-  labels.redisplayAffectedPermaLabels();
+  s.view->setNeedsDisplay();
+  s.view->viewport()->grab();  // a drawing pass while the rollover shows leaves the flag hidden
   EXPECT_FALSE(flag->isVisible());
-  s.moveTo(kFar);
+  s.paint();  // new sizes: every flag made again, this one hidden from the start
+  flag = labels.permaLabel(w.get(), 0);
+  ASSERT_NE(flag, nullptr);
+  EXPECT_FALSE(flag->isVisible());
+  move(kFar);
   EXPECT_FALSE(labels.hasTransientLabel());
   EXPECT_TRUE(flag->isVisible());
 }

@@ -102,6 +102,7 @@ struct LayerInteractionScene {
     w->setName(name);
     w->setOnChart(true);
     contents.waypoints.push_back(w);
+    shareLists();
     return w;
   }
   std::shared_ptr<ZQPath> addPath(int type, const std::vector<kh::Point>& pixels,
@@ -115,6 +116,7 @@ struct LayerInteractionScene {
     }
     path->setOnChart(true);
     (type == kZQGraphicRegion ? contents.regions : contents.routes).push_back(path);
+    shareLists();
     return path;
   }
   /// A track of one segment through the pixels (type 301, its points 103).
@@ -138,12 +140,28 @@ struct LayerInteractionScene {
     p->setOnChart(true);
     target->setPosition(p);
     contents.aisSenders.push_back(target);
+    shareLists();
     return target;
   }
   void placeOwnBoat(kh::Point pixel) {
     auto p = kh::fakes::positionAt(pixel, kZQGraphicOwnVessel);
     p->setOnChart(true);
     boat->setPosition(p);
+  }
+
+  /// The chart view's default planning and live layers list the scene's
+  /// objects too, so the layer view draws them (and their name flags).
+  void shareLists() {
+    view->defaultPlanningLayerController().setWaypoints(contents.waypoints);
+    view->defaultPlanningLayerController().setRoutes(contents.routes);
+    view->defaultPlanningLayerController().setRegions(contents.regions);
+    view->defaultLiveLayerController().setAisSenders(contents.aisSenders);
+  }
+  /// Builds every object's caches and paints the view (a drawing pass, with
+  /// the name flags it prepares); returns the viewport's picture.
+  QImage paint() {
+    layer->setGraphicSizes(float(view->magnification()));
+    return view->viewport()->grab().toImage();
   }
 
   // --- The pointer ----------------------------------------------------------------------------
