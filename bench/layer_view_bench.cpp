@@ -10,6 +10,15 @@
 //   OwnBoatFix       one fix: the last point moves and the own boat is redrawn
 //                    (its last segment rebuilt and marked), with 1k, 10k and
 //                    50k points in that segment
+//   FrameWithNameFlags the whole viewport with the 1,000 waypoints' name flags
+//                    (painted boxes over the chart), at magnification 1: the
+//                    drawing pass prepares, places and paints them; beside
+//                    FrameWithoutNameFlags, the same render without flags,
+//                    the reference in the same run
+//   MakeTrackingRects the tracking rects rebuilt for 10,000 waypoints in view
+//   TrackingRectQuery one pointer move among 10,000 registered rects (the
+//                    exits and entries found through the grid index), beside
+//                    TrackingRectLinearScan, a plain look at every rect
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,7 +31,9 @@
 #include <memory>
 #include <random>
 
+#include "display/ZQCalloutLabels.hpp"
 #include "display/ZQChartView.hpp"
+#include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
@@ -32,6 +43,7 @@
 #include "navigation/ZQTrack.hpp"
 #include "platform/Resources.hpp"
 #include "platform/UserDefaults.hpp"
+#include "platform/qt/QtTrackingRects.hpp"
 #include "shell/ZQRegisteredDefaults.hpp"
 #include "testing/LayerChartFixtures.hpp"
 
@@ -76,7 +88,6 @@ struct Scene {
     // Objects over the 1920 x 1080 pixels round the panels' meeting line.
     std::mt19937 rng(23);
     std::uniform_real_distribution<double> x(3040, 4960), y(1460, 2540);
-    std::vector<std::shared_ptr<ZQPosition>> waypoints;
     for (int i = 0; i < 1000; ++i) {
       const kh::Point q = lonLatOf(x(rng), y(rng));
       waypoints.push_back(lt::placedPosition(*chart, q.x, q.y));
@@ -98,6 +109,10 @@ struct Scene {
       routes.push_back(lt::placedPath(*chart, kZQGraphicRoute, points));
     }
     view->defaultPlanningLayerController().setWaypoints(waypoints);
+    for (int i = 0; i < 10000; ++i) {
+      const kh::Point q = lonLatOf(x(rng), y(rng));
+      manyWaypoints.push_back(lt::placedPosition(*chart, q.x, q.y));
+    }
     view->defaultPlanningLayerController().setRoutes(routes);
 
     boat = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
@@ -142,6 +157,8 @@ struct Scene {
     QPainter painter(&frame);
     view->renderDocument(painter, rect);
   }
+  /// The viewport with its child views (the labels) as the screen shows it.
+  void render() { view->viewport()->render(&frame); }
 
   kh::UserDefaults defaults;
   ZQDefaultMainWindow mainWindow;  // no chart view: the magnification is only kept
@@ -149,6 +166,8 @@ struct Scene {
   std::unique_ptr<ZQChartView> view;
   std::unique_ptr<ZQLayerView> layer;
   std::shared_ptr<ZQKHAISSender> boat;
+  std::vector<std::shared_ptr<ZQPosition>> waypoints;
+  std::vector<std::shared_ptr<ZQPosition>> manyWaypoints;  // for the tracking rects
   QImage frame;
 };
 
@@ -212,6 +231,93 @@ void BM_OwnBoatFix(benchmark::State& state) {
   s.ownTrack(1000);
 }
 BENCHMARK(BM_OwnBoatFix)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// --- Name flags and tracking rects ---------------------------------------------------------
+
+void BM_FrameWithNameFlags(benchmark::State& state) {
+  Scene& s = scene();
+  s.defaults.setBool(true, "showWaypointLabels");
+  s.render();  // the flags made once; each frame moves and shows them again
+  for (auto _ : state) {
+    s.view->setNeedsDisplay();
+    s.render();
+  }
+  state.counters["flags"] = double(s.layer->interaction().labels().visiblePermaLabelCount());
+  s.layer->purgePermaLabels();
+  s.defaults.setBool(false, "showWaypointLabels");
+}
+BENCHMARK(BM_FrameWithNameFlags)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithoutNameFlags(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    s.view->setNeedsDisplay();
+    s.render();
+  }
+}
+BENCHMARK(BM_FrameWithoutNameFlags)->Unit(benchmark::kMillisecond);
+
+void BM_MakeTrackingRects(benchmark::State& state) {
+  Scene& s = scene();
+  ZQLayerTracking& tracking = s.layer->interaction().tracking();
+  s.view->defaultPlanningLayerController().setWaypoints(s.manyWaypoints);
+  s.view->defaultPlanningLayerController().setRoutes({});
+  for (auto _ : state) {
+    tracking.clearTrackingRects();
+    tracking.makeTrackingRects();
+  }
+  state.counters["rects"] = double(tracking.trackingRects().size());
+  tracking.clearTrackingRects();
+  s.view->defaultPlanningLayerController().setWaypoints(s.waypoints);
+}
+BENCHMARK(BM_MakeTrackingRects)->Unit(benchmark::kMillisecond);
+
+struct QuietOwner : kh::QtTrackingRects::Owner {
+  void mouseEntered(const kh::QtTrackingRects::Event&) override { ++events; }
+  void mouseExited(const kh::QtTrackingRects::Event&) override { ++events; }
+  long events = 0;
+};
+
+// 10,000 tracking squares of 10 x 10 over a 1920 x 1080 view, and pointer
+// places among them, a third of them on a rect.
+struct RectField {
+  RectField() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, 1920), y(0, 1080);
+    for (int i = 0; i < 10000; ++i) {
+      const kh::Rect r{{x(rng), y(rng)}, {10, 10}};
+      rects.push_back(r);
+      field.addTrackingRect(r, &owner, nullptr, false);
+      if (i % 3 == 0) points.push_back({r.midX(), r.midY()});
+    }
+    while (points.size() < 4096) points.push_back({x(rng), y(rng)});
+    std::shuffle(points.begin(), points.end(), rng);
+  }
+  QuietOwner owner;
+  kh::QtTrackingRects field;
+  std::vector<kh::Rect> rects;
+  std::vector<kh::Point> points;
+};
+
+void BM_TrackingRectQuery(benchmark::State& state) {
+  RectField f;
+  std::size_t i = 0;
+  for (auto _ : state) f.field.mouseMovedTo(f.points[i++ % f.points.size()]);
+  state.counters["events"] = benchmark::Counter(double(f.owner.events), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TrackingRectQuery)->Unit(benchmark::kMicrosecond);
+
+void BM_TrackingRectLinearScan(benchmark::State& state) {
+  RectField f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const kh::Point p = f.points[i++ % f.points.size()];
+    int holding = 0;
+    for (const kh::Rect& r : f.rects) holding += r.contains(p) ? 1 : 0;
+    benchmark::DoNotOptimize(holding);
+  }
+}
+BENCHMARK(BM_TrackingRectLinearScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

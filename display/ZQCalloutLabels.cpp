@@ -29,6 +29,7 @@
 #include "platform/Log.hpp"
 #include "platform/Resources.hpp"
 #include "platform/UserDefaults.hpp"
+#include "platform/qt/QtPainter.hpp"
 
 namespace {
 
@@ -161,8 +162,6 @@ ZQCalloutLabels::~ZQCalloutLabels() {
   delete foundPositionLabel_;
   delete ctsLabel_;
   for (auto& label : aisHistoryLabels_) delete label;
-  for (auto& [key, label] : visiblePermaLabels_) delete label;
-  for (auto& label : recycledPermaLabels_) delete label;
 }
 
 ZQLabelView* ZQCalloutLabels::createStandardLabelView() {
@@ -258,21 +257,22 @@ ZQCalloutLabels::PermaLabels::iterator ZQCalloutLabels::findPermaLabel(const ZQP
   return visiblePermaLabels_.find(PermaKey{identity, panelIndex});
 }
 
-ZQLabelView* ZQCalloutLabels::permaLabel(const ZQPosition* position, int panelIndex) const {
+const ZQCalloutLabels::NameFlag* ZQCalloutLabels::permaLabel(const ZQPosition* position,
+                                                              int panelIndex) const {
   auto* self = const_cast<ZQCalloutLabels*>(this);
   const auto it = self->findPermaLabel(position, panelIndex);
-  return it == visiblePermaLabels_.end() ? nullptr : it->second.data();
+  return it == visiblePermaLabels_.end() ? nullptr : it->second.get();
 }
 
-ZQLabelView* ZQCalloutLabels::rolloverFlag() {
+ZQCalloutLabels::NameFlag* ZQCalloutLabels::rolloverFlag() {
   const auto& r = tracking_ ? tracking_->rolloverTrackingRect() : nullptr;
   if (!r) return nullptr;
   const auto it = findPermaLabel(r->position().get(), r->panelIndex());
-  return it == visiblePermaLabels_.end() ? nullptr : it->second.data();
+  return it == visiblePermaLabels_.end() ? nullptr : it->second.get();
 }
 
 void ZQCalloutLabels::clearRollover() {
-  if (ZQLabelView* flag = rolloverFlag()) flag->setAlphaValue(1);
+  if (NameFlag* flag = rolloverFlag()) setFlagAlpha(*flag, 1);
   if (tracking_) tracking_->setRolloverTrackingRect(nullptr);
 }
 
@@ -300,7 +300,7 @@ void ZQCalloutLabels::displayRolloverLabel() {
   ZQLabelView* label = transientLabel();
   label->setFillColour(*fill);
   if (graphicTypeOf(g) == kZQGraphicTrack) label->setSuppressesHighlight(false);
-  if (ZQLabelView* flag = rolloverFlag()) flag->setAlphaValue(0);
+  if (NameFlag* flag = rolloverFlag()) setFlagAlpha(*flag, 0);
   label->setString(*text);
   label->setFocusPoint(r->trackingPoint());
   label->displayAtFocusPoint();
@@ -535,47 +535,81 @@ void ZQCalloutLabels::prepareLabelForPosition(const std::shared_ptr<ZQPosition>&
                                               const kh::Color& fill, const kh::Color& stroke) {
   if (!position) return;
   PermaKey key{std::static_pointer_cast<const kh::Object>(position), panelIndex};
-  ZQLabelView* label = nullptr;
-  if (const auto it = visiblePermaLabels_.find(key);
-      it != visiblePermaLabels_.end() && it->second) {
-    label = it->second;
+  NameFlag* flag = nullptr;
+  if (const auto it = visiblePermaLabels_.find(key); it != visiblePermaLabels_.end()) {
+    flag = it->second.get();
   } else {
     const auto text = context_.texts().shortStringForPosition(position.get(), owner.get());
     if (!text) return;  // an owner without name flags
-    while (!label && !recycledPermaLabels_.empty()) {
-      label = recycledPermaLabels_.back();
+    std::unique_ptr<NameFlag> made;
+    if (!recycledPermaLabels_.empty()) {
+      made = std::move(recycledPermaLabels_.back());
       recycledPermaLabels_.pop_back();
-    }
-    if (label) {
-      label->setAlphaValue(1);
-      label->hide();
+      *made = NameFlag{};
     } else {
-      label = createStandardLabelView();
-      label->setSuppressesHighlight(true);
+      made = std::make_unique<NameFlag>();
+      ++permaLabelsMade_;
     }
-    label->setString(*text);
-    label->setFillColour(fill);
-    label->setStrokeColour(stroke);
-    visiblePermaLabels_[key] = label;
-    if (label == rolloverFlag()) label->setAlphaValue(0);  // made under the rollover's label
+    made->text = *text;
+    made->fill = fill;
+    made->stroke = stroke;
+    flag = made.get();
+    visiblePermaLabels_[key] = std::move(made);
+    if (flag == rolloverFlag()) flag->alpha = 0;  // made under the rollover's label
   }
-  label->setFocusPoint(viewPoint);
-  affectedPermaLabels_.insert(label);
+  flag->focusPoint = viewPoint;
+  affectedPermaLabels_.insert(flag);
+}
+
+ZQLabelView& ZQCalloutLabels::flagPainter() {
+  if (!flagPainter_) {
+    kh::UserDefaults& defaults = context_.defaults();
+    flagPainter_ = std::make_unique<ZQLabelView>(kh::Rect{}, defaults);
+    flagPainter_->setSuppressesHighlight(true);  // name flags have none
+    flagPainter_->setStrokeWidth(defaults.floatForKey("widthOfMarkers"));
+  }
+  return *flagPainter_;
+}
+
+void ZQCalloutLabels::markFlag(const NameFlag& flag) const {
+  if (flag.placed) context_.chartView().setNeedsDisplayInRect(flag.frame);
+}
+
+void ZQCalloutLabels::setFlagAlpha(NameFlag& flag, float alpha) {
+  if (flag.alpha == alpha) return;
+  flag.alpha = alpha;
+  markFlag(flag);
+}
+
+void ZQCalloutLabels::placeFlag(NameFlag& flag) {
+  if (flag.box.width <= 0) {
+    ZQLabelView& painter = flagPainter();
+    painter.setString(flag.text);
+    flag.box = painter.boxSize();
+  }
+  int quadrant = flag.quadrant;
+  const std::optional<kh::Rect> frame = frameForLabelOfSize(flag.box, flag.focusPoint, &quadrant);
+  if (!frame) return;
+  if (flag.placed && *frame == flag.frame && quadrant == flag.quadrant) return;
+  markFlag(flag);  // where it was
+  flag.frame = *frame;
+  flag.quadrant = quadrant;
+  flag.placed = true;
+  markFlag(flag);  // where it is
 }
 
 void ZQCalloutLabels::redisplayAffectedPermaLabels() {
-  for (ZQLabelView* label : affectedPermaLabels_) label->displayAtFocusPoint();
+  for (NameFlag* flag : affectedPermaLabels_) placeFlag(*flag);
   affectedPermaLabels_.clear();
-  // Flags of objects that are gone (a list read anew) are taken out of sight.
+  // Flags of objects that are gone (a list read anew) are taken away.
   for (auto it = visiblePermaLabels_.begin(); it != visiblePermaLabels_.end();) {
-    if (!it->first.position.expired() && it->second) {
+    if (!it->first.position.expired()) {
       ++it;
       continue;
     }
-    if (it->second) {
-      it->second->hide();
-      recycledPermaLabels_.push_back(it->second);
-    }
+    markFlag(*it->second);
+    it->second->placed = false;
+    recycledPermaLabels_.push_back(std::move(it->second));
     it = visiblePermaLabels_.erase(it);
   }
 }
@@ -583,26 +617,26 @@ void ZQCalloutLabels::redisplayAffectedPermaLabels() {
 void ZQCalloutLabels::recycleOffscreenPermaLabels() {
   const kh::Rect visible = context_.chartView().visibleRect();
   for (auto it = visiblePermaLabels_.begin(); it != visiblePermaLabels_.end();) {
-    ZQLabelView* label = it->second;
-    if (label && visible.contains(label->focusPoint())) {
+    NameFlag& flag = *it->second;
+    if (visible.contains(flag.focusPoint)) {
+      if (flag.placed) placeFlag(flag);  // the visible rect's edges may turn it round
       ++it;
       continue;
     }
-    if (label) {
-      label->hide();
-      affectedPermaLabels_.erase(label);
-      recycledPermaLabels_.push_back(label);
-    }
+    markFlag(flag);
+    flag.placed = false;
+    affectedPermaLabels_.erase(&flag);
+    recycledPermaLabels_.push_back(std::move(it->second));
     it = visiblePermaLabels_.erase(it);
   }
 }
 
 void ZQCalloutLabels::purgePermaLabels() {
-  for (auto& [key, label] : visiblePermaLabels_) discard(label);
-  for (auto& label : recycledPermaLabels_) discard(label);
+  for (auto& [key, flag] : visiblePermaLabels_) markFlag(*flag);
   visiblePermaLabels_.clear();
   recycledPermaLabels_.clear();
   affectedPermaLabels_.clear();
+  flagPainter_.reset();  // sizes may have changed
 }
 
 void ZQCalloutLabels::dismissPermaLabelsForPosition(const ZQPosition* position) {
@@ -611,9 +645,26 @@ void ZQCalloutLabels::dismissPermaLabelsForPosition(const ZQPosition* position) 
   for (int i = -1; i < int(chart->panels().size()); ++i) {  // -1: the SDD inset
     const auto it = findPermaLabel(position, i);
     if (it == visiblePermaLabels_.end()) continue;
-    affectedPermaLabels_.erase(it->second.data());
-    discard(it->second);
+    markFlag(*it->second);
+    affectedPermaLabels_.erase(it->second.get());
     visiblePermaLabels_.erase(it);
+  }
+}
+
+void ZQCalloutLabels::drawPermaLabels(kh::QtPainter& painter, kh::Rect dirtyRect) {
+  for (auto& [key, flag] : visiblePermaLabels_) {
+    if (!flag->showing() || !flag->frame.intersects(dirtyRect)) continue;
+    if (flag->picture.isNull() || flag->pictureQuadrant != flag->quadrant) {
+      ZQLabelView& drawer = flagPainter();
+      drawer.setString(flag->text);
+      drawer.setFillColour(flag->fill);
+      drawer.setStrokeColour(flag->stroke);
+      const float edge = drawer.highlightEdge();  // the marker's corner, screen points
+      flag->picture = drawer.renderedImage(
+          {flag->box.width + edge, flag->box.height + edge}, flag->quadrant);
+      flag->pictureQuadrant = flag->quadrant;
+    }
+    painter.drawImageCentredAt({flag->frame.midX(), flag->frame.midY()}, flag->picture);
   }
 }
 

@@ -10,7 +10,11 @@
 //     "Calculate course to steer";
 //   - the AIS-history labels, one per sighting of one target on the chart;
 //   - name flags, keyed by position and panel, moved by each drawing pass and
-//     recycled when they scroll off rather than destroyed.
+//     recycled when they scroll off rather than destroyed. There can be
+//     thousands, so they are painted boxes, not views: each flag is drawn
+//     once into a picture by a label view of its own kind and the layer's
+//     drawing pass puts the pictures on the chart (drawPermaLabels), marking
+//     a flag's area whenever it appears, moves or goes.
 // Fills and buttons follow the owner's type (waypoints, own boat and AIS
 // targets "colourWaypointFlag", routes "colourRoutepointFlag", regions and
 // tracks their own label colour). Texts come from ZQLabelTexts, shown as
@@ -26,6 +30,7 @@
 //   labels.displayLabelForFoundPosition(waypoint, waypoint);
 //   labels.prepareLabelForPosition(point, route, xy, 0, fill, stroke);   // while drawing
 //   labels.redisplayAffectedPermaLabels();                                 // at the pass's end
+//   labels.drawPermaLabels(painter, dirtyRect);
 #pragma once
 
 #include <QImage>
@@ -49,6 +54,9 @@ class ZQAISSender;
 class ZQKHAISSender;
 class ZQLayerContext;
 class ZQPosition;
+namespace kh {
+class QtPainter;
+}
 
 class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labels {
  public:
@@ -135,6 +143,20 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
   void dismissAISHistory();
 
   // --- Name flags ---------------------------------------------------------------------------
+  /// A name flag: its text and colours, where it points and where it lies.
+  struct NameFlag {
+    std::string text;
+    kh::Color fill, stroke;
+    kh::Point focusPoint;
+    float alpha = 1;     // 0 while the rollover's label is over its point
+    bool placed = false;  // placed since it was (re)assigned, and not recycled
+    kh::Rect frame;       // view units
+    int quadrant = 0;
+    kh::Size box;         // screen points; empty until measured
+    QImage picture;       // drawn for the text, colours and quadrant; null when stale
+    int pictureQuadrant = -1;
+    bool showing() const { return placed && alpha > 0; }
+  };
   void prepareLabelForPosition(const std::shared_ptr<ZQPosition>& position,
                                const std::shared_ptr<kh::Object>& owner, kh::Point viewPoint,
                                int panelIndex, const kh::Color& fill, const kh::Color& stroke);
@@ -143,10 +165,14 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
   void purgePermaLabels();
   void dismissPermaLabelsForGraphic(const kh::Object* owner);
   void dismissPermaLabelsForPosition(const ZQPosition* position);
+  /// Puts the flags that meet the rect on the chart (the end of a drawing pass).
+  void drawPermaLabels(kh::QtPainter& painter, kh::Rect dirtyRect);
   /// The flag of the position on the panel, or null.
-  ZQLabelView* permaLabel(const ZQPosition* position, int panelIndex) const;
+  const NameFlag* permaLabel(const ZQPosition* position, int panelIndex) const;
   std::size_t visiblePermaLabelCount() const { return visiblePermaLabels_.size(); }
   std::size_t recycledPermaLabelCount() const { return recycledPermaLabels_.size(); }
+  /// How many flags were ever made (reuse makes none).
+  std::size_t permaLabelsMade() const { return permaLabelsMade_; }
 
   // --- Placement (ZQLabelViewDelegate) ------------------------------------------------------
   std::optional<kh::Rect> frameForLabelOfSize(kh::Size size, kh::Point focusPoint,
@@ -164,10 +190,18 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
       return a.panel < b.panel;
     }
   };
-  using PermaLabels = std::map<PermaKey, QPointer<ZQLabelView>, PermaKeyLess>;
+  using PermaLabels = std::map<PermaKey, std::unique_ptr<NameFlag>, PermaKeyLess>;
   PermaLabels::iterator findPermaLabel(const ZQPosition* position, int panelIndex);
   /// The flag of the rollover's position on the rollover's panel.
-  ZQLabelView* rolloverFlag();
+  NameFlag* rolloverFlag();
+  /// Places the flag round its point (measuring it first when needed) and
+  /// marks its old and new areas when it moved.
+  void placeFlag(NameFlag& flag);
+  /// Its area drawn again (it appeared, went or changed).
+  void markFlag(const NameFlag& flag) const;
+  void setFlagAlpha(NameFlag& flag, float alpha);
+  /// The label view that draws flags' pictures (made on first use).
+  ZQLabelView& flagPainter();
   void addButton(ZQLabelView& label, const Button& button);
   void runButtonAction(ButtonAction action);
   /// Hides the label and deletes it once control is back in the event loop
@@ -188,6 +222,8 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
   bool aisHistoryRepsBuilt_ = false;
   std::shared_ptr<ZQAISSender> aisSenderWithHistory_;
   PermaLabels visiblePermaLabels_;
-  std::vector<QPointer<ZQLabelView>> recycledPermaLabels_;
-  std::set<ZQLabelView*> affectedPermaLabels_;
+  std::vector<std::unique_ptr<NameFlag>> recycledPermaLabels_;
+  std::set<NameFlag*> affectedPermaLabels_;
+  std::unique_ptr<ZQLabelView> flagPainter_;
+  std::size_t permaLabelsMade_ = 0;
 };

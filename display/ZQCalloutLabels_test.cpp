@@ -154,18 +154,40 @@ TEST(LabelPlacement, AMissingOrHiddenWindowImposesNoRule) {
 
 // --- Rollover and name flags ---------------------------------------------------------------
 
+// Whether the flag's box is painted: its fill near the box's far end from
+// the point, halfway up (clear of the text and the rounded corners).
+bool flagPainted(LayerInteractionScene& s, const ZQCalloutLabels::NameFlag& flag,
+                 const QImage& image, const QColor& fill) {
+  const kh::Rect f = flag.frame;
+  const float m = float(s.view->magnification());
+  const float corner = f.size.height - flag.box.height / m;  // the marker's square
+  const bool right = flag.quadrant == 0 || flag.quadrant == 1;
+  const bool above = flag.quadrant == 0 || flag.quadrant == 3;
+  const kh::Point probe{right ? f.maxX() - 3 / m : f.minX() + 3 / m,
+                        above ? (f.minY() + corner + f.maxY()) / 2
+                              : (f.minY() + f.maxY() - corner) / 2};
+  const QPoint at = s.view->convertToViewport(probe).toPoint();
+  const QColor c = image.pixelColor(at);
+  return std::abs(c.red() - fill.red()) < 12 && std::abs(c.green() - fill.green()) < 12 &&
+         std::abs(c.blue() - fill.blue()) < 12;
+}
+
 TEST(CalloutLabels, TheRolloverLabelHidesTheNameFlagAndLeavingGivesItBack) {
-  // Through the chart view: a drawing pass makes the flag, pointer moves
-  // enter and leave the waypoint's rect.
+  // Through the chart view: a drawing pass makes and paints the flag, pointer
+  // moves enter and leave the waypoint's rect.
   LayerInteractionScene s;
+  const kh::Color flagFill = kh::Color::rgb(0.2, 0.9, 0.9);  // a colour no tile has
+  s.defaults.setColor(flagFill, "colourWaypointFlag");
+  const QColor fill = QColor::fromRgbF(0.2f, 0.9f, 0.9f);
   auto w = s.addWaypoint({120, 200}, "<b>x</b>");
   auto& labels = s.interaction->labels();
-  s.paint();
-  ZQLabelView* flag = labels.permaLabel(w.get(), 0);
+  QImage image = s.paint();
+  const ZQCalloutLabels::NameFlag* flag = labels.permaLabel(w.get(), 0);
   ASSERT_NE(flag, nullptr);
-  EXPECT_TRUE(flag->isVisible());
-  EXPECT_EQ(flag->string(), "<b>x</b>");
-  EXPECT_TRUE(flag->suppressesHighlight());
+  EXPECT_TRUE(flag->showing());
+  EXPECT_EQ(flag->text, "<b>x</b>");
+  image = s.view->viewport()->grab().toImage();  // the pass that follows paints all of it
+  EXPECT_TRUE(flagPainted(s, *flag, image, fill));
 
   s.rebuild();
   const auto move = [&](kh::Point p) {
@@ -180,17 +202,20 @@ TEST(CalloutLabels, TheRolloverLabelHidesTheNameFlagAndLeavingGivesItBack) {
   EXPECT_EQ(rollover->string(), "<b>x</b>\n" + s.blackBox.positionAsString(w.get()));
   EXPECT_EQ(rollover->textField()->textFormat(), Qt::PlainText);  // shown as typed
   EXPECT_EQ(rollover->focusPoint(), (kh::Point{120, 200}));
-  EXPECT_FALSE(flag->isVisible());
-  s.view->setNeedsDisplay();
-  s.view->viewport()->grab();  // a drawing pass while the rollover shows leaves the flag hidden
-  EXPECT_FALSE(flag->isVisible());
+  EXPECT_FALSE(flag->showing());
+  rollover->hide();  // to look under it
+  image = s.view->viewport()->grab().toImage();
+  EXPECT_FALSE(flagPainted(s, *flag, image, fill));
+  rollover->show();
   s.paint();  // new sizes: every flag made again, this one hidden from the start
   flag = labels.permaLabel(w.get(), 0);
   ASSERT_NE(flag, nullptr);
-  EXPECT_FALSE(flag->isVisible());
+  EXPECT_FALSE(flag->showing());
   move(kFar);
   EXPECT_FALSE(labels.hasTransientLabel());
-  EXPECT_TRUE(flag->isVisible());
+  EXPECT_TRUE(flag->showing());
+  image = s.view->viewport()->grab().toImage();
+  EXPECT_TRUE(flagPainted(s, *flag, image, fill));
 }
 
 TEST(CalloutLabels, LabelBoxesSitUprightBesideTheirPointInEachQuadrant) {
@@ -243,9 +268,6 @@ TEST(CalloutLabels, LabelBoxesSitUprightBesideTheirPointInEachQuadrant) {
 TEST(CalloutLabels, NameFlagsAreRecycledAfterAScrollAndReusedWithTheirNewTexts) {
   LayerInteractionScene s(QSize(260, 220));
   auto& labels = s.interaction->labels();
-  const auto viewportLabels = [&] {
-    return s.view->viewport()->findChildren<ZQLabelView*>(Qt::FindDirectChildrenOnly).size();
-  };
   const kh::Color fill = kh::Color::rgb(1, 1, 0.7), stroke = kh::Color::rgb(0, 0, 1);
   std::vector<std::shared_ptr<ZQPosition>> left, right;
   for (int i = 0; i < 4; ++i)
@@ -256,7 +278,7 @@ TEST(CalloutLabels, NameFlagsAreRecycledAfterAScrollAndReusedWithTheirNewTexts) 
     labels.prepareLabelForPosition(w, w, w->screenPoints()[0].xyPointHR(), 0, fill, stroke);
   labels.redisplayAffectedPermaLabels();
   EXPECT_EQ(labels.visiblePermaLabelCount(), 4u);
-  const auto made = viewportLabels();
+  EXPECT_EQ(labels.permaLabelsMade(), 4u);
 
   s.view->scrollPoint({300, 200});  // the left flags' points are off screen now
   EXPECT_EQ(labels.visiblePermaLabelCount(), 0u);
@@ -265,18 +287,19 @@ TEST(CalloutLabels, NameFlagsAreRecycledAfterAScrollAndReusedWithTheirNewTexts) 
   for (const auto& w : right)
     labels.prepareLabelForPosition(w, w, w->screenPoints()[0].xyPointHR(), 1, newFill, stroke);
   labels.redisplayAffectedPermaLabels();
-  EXPECT_EQ(viewportLabels(), made) << "no new label views";
+  EXPECT_EQ(labels.permaLabelsMade(), 4u) << "no new flags";
   EXPECT_EQ(labels.recycledPermaLabelCount(), 0u);
   for (const auto& w : right) {
-    ZQLabelView* flag = labels.permaLabel(w.get(), 1);
+    const auto* flag = labels.permaLabel(w.get(), 1);
     ASSERT_NE(flag, nullptr);
-    EXPECT_EQ(flag->string(), w->localizedName());
-    EXPECT_EQ(flag->fillColour(), newFill);
-    EXPECT_TRUE(flag->isVisible());
+    EXPECT_EQ(flag->text, w->localizedName());
+    EXPECT_EQ(flag->fill, newFill);
+    EXPECT_TRUE(flag->showing());
+    EXPECT_TRUE(s.view->visibleRect().contains(flag->focusPoint));
   }
   labels.purgePermaLabels();
-  s.flush();
-  EXPECT_EQ(viewportLabels(), made - 4);
+  EXPECT_EQ(labels.visiblePermaLabelCount(), 0u);
+  EXPECT_EQ(labels.recycledPermaLabelCount(), 0u);
 }
 
 TEST(CalloutLabels, AListReadAnewNeverShowsADeletedObjectsNameOnANewOne) {
@@ -290,7 +313,7 @@ TEST(CalloutLabels, AListReadAnewNeverShowsADeletedObjectsNameOnANewOne) {
     w->setName("Read " + std::to_string(round));
     labels.prepareLabelForPosition(w, w, {120, 200}, 0, fill, stroke);
     labels.redisplayAffectedPermaLabels();
-    ASSERT_EQ(labels.permaLabel(w.get(), 0)->string(), "Read " + std::to_string(round));
+    ASSERT_EQ(labels.permaLabel(w.get(), 0)->text, "Read " + std::to_string(round));
   }
   labels.redisplayAffectedPermaLabels();  // the next pass, with the last one gone too
   EXPECT_EQ(labels.visiblePermaLabelCount(), 0u) << "the flags of objects gone are taken away";

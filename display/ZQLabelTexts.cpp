@@ -49,8 +49,13 @@ const ZQBlackBox& ZQLabelTexts::box() const {
   return blackBox_ ? *blackBox_ : ZQBlackBox::sharedBlackBox();
 }
 
-const ZQKHAISSender* ZQLabelTexts::ourBoat() const {
-  return ourBoat_ ? ourBoat_.get() : ZQKHAISSender::ourBoat().get();
+void ZQLabelTexts::setOurBoat(std::shared_ptr<ZQKHAISSender> boat) {
+  ourBoat_ = [boat] { return boat; };
+}
+
+std::shared_ptr<ZQKHAISSender> ZQLabelTexts::ourBoat() const {
+  auto boat = ourBoat_ ? ourBoat_() : nullptr;
+  return boat ? boat : ZQKHAISSender::ourBoat();
 }
 
 double ZQLabelTexts::closeHauledAngle() const {
@@ -76,7 +81,7 @@ std::optional<double> ZQLabelTexts::sailingSeconds(double a, double c, double d,
 // --- The full description ---------------------------------------------------------------
 
 std::string ZQLabelTexts::bearingLine(const ZQPosition* q) const {
-  const ZQKHAISSender* boat = ourBoat();
+  const std::shared_ptr<ZQKHAISSender> boat = ourBoat();
   if (!boat || !boat->track() || boat->track()->segments().empty()) return "";
   const std::shared_ptr<ZQPosition> b = boat->position();
   if (!b) return "";  // a track but nowhere to measure from
@@ -119,7 +124,7 @@ std::optional<std::string> ZQLabelTexts::stringForPosition(const ZQPosition* q,
       break;
     case kZQGraphicTrack: {
       title = nameOf(g);
-      const ZQKHAISSender* boat = ourBoat();
+      const std::shared_ptr<ZQKHAISSender> boat = ourBoat();
       if (boat && boat->track().get() == g)
         title = title.starts_with(kNewTrackNamePrefix) ? "Current Track"
                                                        : "Current Track (" + title + ")";

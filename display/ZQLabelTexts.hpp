@@ -40,8 +40,11 @@ class ZQLabelTexts {
   explicit ZQLabelTexts(const ZQBlackBox* blackBox = nullptr);
 
   /// The own boat the bearing lines are measured from; null: the process's
-  /// own boat (ZQKHAISSender::ourBoat).
-  void setOurBoat(std::shared_ptr<ZQKHAISSender> boat) { ourBoat_ = std::move(boat); }
+  /// own boat (ZQKHAISSender::ourBoat). The source is asked at each text.
+  void setOurBoat(std::shared_ptr<ZQKHAISSender> boat);
+  void setOurBoatSource(std::function<std::shared_ptr<ZQKHAISSender>()> source) {
+    ourBoat_ = std::move(source);
+  }
   /// The close-hauled angle in degrees; unset: the current vessel's.
   void setCloseHauledAngleSource(std::function<double()> source) {
     closeHauledAngle_ = std::move(source);
@@ -76,11 +79,11 @@ class ZQLabelTexts {
 
  private:
   const ZQBlackBox& box() const;
-  const ZQKHAISSender* ourBoat() const;
+  std::shared_ptr<ZQKHAISSender> ourBoat() const;
   double closeHauledAngle() const;
   std::string bearingLine(const ZQPosition* q) const;
 
   const ZQBlackBox* blackBox_;
-  std::shared_ptr<ZQKHAISSender> ourBoat_;
+  std::function<std::shared_ptr<ZQKHAISSender>()> ourBoat_;
   std::function<double()> closeHauledAngle_;
 };

@@ -159,13 +159,32 @@ kh::Size ZQLabelView::textSize() const {
   return kh::Size{float(hint.width() / s), float(hint.height() / s)};
 }
 
-void ZQLabelView::displayAtFocusPoint() {
-  if (!delegate_) return;
+kh::Size ZQLabelView::boxSize() const {
   const std::size_t n = buttons_.size();
   const kh::Size text = textSize();
-  textFrame_.size = text;
-  const kh::Size box{text.width + 2 * kMargin + (n > 0 ? kButtonSide : 0.0f),
-                     std::max(kButtonSide * float(n), text.height) + 2 * kMargin};
+  return kh::Size{text.width + 2 * kMargin + (n > 0 ? kButtonSide : 0.0f),
+                  std::max(kButtonSide * float(n), text.height) + 2 * kMargin};
+}
+
+QImage ZQLabelView::renderedImage(kh::Size frameSize, int quadrant) {
+  const double s = screenScale();
+  const QSize pixels(int(std::ceil(frameSize.width * s)), int(std::ceil(frameSize.height * s)));
+  if (pixels.isEmpty()) return {};
+  quadrant_ = quadrant;
+  frame_ = kh::Rect{{0, 0}, frameSize};
+  textFrame_.size = textSize();
+  resize(pixels);
+  layOutSubviews();
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+void ZQLabelView::displayAtFocusPoint() {
+  if (!delegate_) return;
+  textFrame_.size = textSize();
+  const kh::Size box = boxSize();
   int quadrant = quadrant_;
   const std::optional<kh::Rect> frame = delegate_->frameForLabelOfSize(box, focusPoint_, &quadrant);
   if (!frame) return;

@@ -123,6 +123,13 @@ class ZQLabelView : public QWidget {
   /// delegate).
   void displayAtFocusPoint();
   void layOutSubviews();
+  /// The box the text and buttons need, in label units: the size the
+  /// delegate is asked to place.
+  kh::Size boxSize() const;
+  /// The label alone, laid out for the quadrant in a frame of the size (label
+  /// units; the box and its highlight corner), drawn into an image of that
+  /// many device pixels: a label without a superview painted by its owner.
+  QImage renderedImage(kh::Size frameSize, int quadrant);
   /// The superview scrolled: the delegate is asked again for the current box
   /// size, and the label moves only when the quadrant changes.
   void didScroll();

@@ -33,7 +33,9 @@ ZQNoRelatedCharts& noRelatedCharts() {
 
 ZQLayerContext::ZQLayerContext(ZQChartView& chartView, ZQLayerRedraw& redraw,
                                kh::UserDefaults& defaults)
-    : chartView_(chartView), redraw_(redraw), defaults_(defaults) {}
+    : chartView_(chartView), chartViewGuard_(&chartView), redraw_(redraw), defaults_(defaults) {
+  texts_.setOurBoatSource([this] { return ourBoat(); });  // the boat the layer draws
+}
 
 const std::shared_ptr<ZQChart>& ZQLayerContext::chart() const {
   static const std::shared_ptr<ZQChart> none;

@@ -45,6 +45,9 @@ class ZQLayerContext {
   ZQLayerContext(ZQChartView& chartView, ZQLayerRedraw& redraw, kh::UserDefaults& defaults);
 
   ZQChartView& chartView() const { return chartView_; }
+  /// NO once the chart view is gone (a window closed before the layer view
+  /// let go of it): teardown then leaves it alone.
+  bool chartViewAlive() const { return !chartViewGuard_.isNull(); }
   ZQLayerRedraw& redraw() const { return redraw_; }
   kh::UserDefaults& defaults() const { return defaults_; }
   /// The open chart (the chart view's); null before one, and while the
@@ -114,6 +117,7 @@ class ZQLayerContext {
 
  private:
   ZQChartView& chartView_;
+  QPointer<QObject> chartViewGuard_;
   ZQLayerRedraw& redraw_;
   kh::UserDefaults& defaults_;
   ZQLabelTexts texts_;

@@ -51,6 +51,9 @@ void ZQLayerInteraction::purgePermaLabels() {
 void ZQLayerInteraction::dismissPermaLabelsForGraphic(const kh::Object* graphic) {
   labels_.dismissPermaLabelsForGraphic(graphic);
 }
+void ZQLayerInteraction::drawPermaLabels(kh::QtPainter& painter, kh::Rect dirtyRect) {
+  labels_.drawPermaLabels(painter, dirtyRect);
+}
 void ZQLayerInteraction::invalidateCursorRects() {
   context_.chartView().invalidateLayerViewCursorRects();
 }

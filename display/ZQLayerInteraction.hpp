@@ -63,6 +63,8 @@ class ZQLayerInteraction : public ZQLayerLabels {
   void purgePermaLabels() override;
   void dismissPermaLabelsForGraphic(const kh::Object* graphic) override;
   void invalidateCursorRects() override;
+  /// The name flags that meet the rect, at the end of the layer's drawing pass.
+  void drawPermaLabels(kh::QtPainter& painter, kh::Rect dirtyRect);
 
   // --- What the chart view asks of the layer view ---------------------------------------------
   /// The context menu for a right click there (kept until the next), or null.

@@ -36,6 +36,7 @@ ZQLayerTracking::ZQLayerTracking(ZQLayerContext& context, Labels& labels)
 
 ZQLayerTracking::~ZQLayerTracking() {
   if (scrollTimer_) scrollTimer_->invalidate();
+  if (!context_.chartViewAlive()) return;  // its rects went with it
   clearTrackingRects();
   context_.chartView().setLayerViewCursorClient(nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "charts/model/ZQARCSPanel.hpp"
 #include "display/ZQChartView.hpp"
+#include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMarkerSprites.hpp"
@@ -152,6 +153,7 @@ void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
   if (live.fixMethod() == 1) drawHandBearings(pass);
   drawDraggedBearing(pass);
   redraw_.labels().redisplayAffectedPermaLabels();
+  interaction_->drawPermaLabels(painter, dirtyRect);  // the name flags, over everything
 }
 
 void ZQLayerView::drawPanelBorder(Pass& pass, kh::Rect rect) {

@@ -41,6 +41,7 @@ void ZQDefaultLiveLayer::createFixAtLonLat(kh::Point lonLat) {
   fix->setName(std::string("Fix"));
   chart->setLonLatForPosition(fix.get(), lonLat);
   chart->createScreenPointsForPosition(fix.get());
+  fix->setWhetherOnCurrentChart();
   if (fixPosition_) chartView_.layerView().redrawGraphic(fixPosition_);
   fixPosition_ = fix;
   chartView_.layerView().redrawGraphic(fix);

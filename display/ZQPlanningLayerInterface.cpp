@@ -66,6 +66,7 @@ std::shared_ptr<ZQPosition> ZQDefaultPlanningLayer::createWaypointAtLonLat(kh::P
   auto waypoint = std::make_shared<ZQPosition>(kZQGraphicWaypoint, kZQPanelForLocalWGS84, true);
   chart->setLonLatForPosition(waypoint.get(), lonLat);
   chart->createScreenPointsForPosition(waypoint.get());
+  waypoint->setWhetherOnCurrentChart();
   waypoints_.push_back(waypoint);
   chartView_.layerView().redrawGraphic(waypoint);
   return waypoint;

@@ -85,7 +85,7 @@ struct LayerInteractionScene {
     c.setApplicationActiveSource([] { return true; });
     c.setPointerSource([this] { return pointer; });
     c.texts() = ZQLabelTexts(&blackBox);
-    c.texts().setOurBoat(boat);
+    c.texts().setOurBoatSource([this] { return boat; });
     c.texts().setCloseHauledAngleSource([] { return 45.0; });
   }
   ~LayerInteractionScene() {

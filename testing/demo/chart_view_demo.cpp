@@ -2,25 +2,31 @@
 // sees. It writes a generated chart database into a temporary folder, puts
 // the two-panel chart's files (with chart-like tiles) into one of its charts'
 // folders, opens that chart through the program's chart opener, shows it at
-// a magnification (1.5 unless told) with a callout label placed by a simple
-// delegate, and saves a screenshot when asked.
+// a magnification (1.5 unless told), and saves a screenshot of the screen
+// when asked.
 //
 // Over the chart the layer view draws a scene of plotted objects with the
 // program's registered settings: three waypoints (one locked), a route
 // leaving the main panel across its border, a region coloured inside and a
 // rectangular one, the own boat with a track of two segments and its
-// projected leg, an archived track and two AIS ships.
+// projected leg, an archived track and two AIS ships. Waypoints and route
+// points carry their name flags; the pointer rests on a waypoint (its
+// rollover label up, its flag hidden), a proposed fix is found (Clear and
+// "Confirm fix") and the chart's context menu is open over a route point.
 //
 //   xvfb-run -s '-screen 0 1920x1080x24' build/bin/chart_view_demo --screenshot shot.png
 //   build/bin/chart_view_demo --magnification 2      (stays open)
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ais/ZQAISShip.hpp"
@@ -31,13 +37,11 @@
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQARCSControllerOpenerHost.hpp"
 #include "display/ZQChartView.hpp"
-#include "display/ZQDefaultLayerView.hpp"
-#include "display/ZQLabelView.hpp"
+#include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
-#include "display/ZQSimpleLabelPlacer.hpp"
 #include "live/ZQKHAISSender.hpp"
 #include "navigation/ZQChart.hpp"
 #include "navigation/ZQLeg.hpp"
@@ -181,17 +185,29 @@ std::shared_ptr<ZQKHAISSender> aisShip(const ZQChart& chart, const char* mmsi,
 void fillTheLayer(const ZQChart& chart, ZQChartView& view, ZQLayerView& layer,
                   kh::UserDefaults& defaults) {
   auto& planning = view.defaultPlanningLayerController();
-  auto locked = positionAt(chart, {110, 330}, kZQGraphicWaypoint);
+  const auto named = [](std::shared_ptr<ZQPosition> p, const char* name) {
+    p->setName(std::string(name));
+    return p;
+  };
+  auto locked = named(positionAt(chart, {110, 330}, kZQGraphicWaypoint), "Old Quay");
   locked->setLocked(true);
-  planning.setWaypoints({positionAt(chart, {60, 300}, kZQGraphicWaypoint), locked,
-                         positionAt(chart, {235, 75}, kZQGraphicWaypoint)});
-  planning.setRoutes(
-      {pathThrough(chart, kZQGraphicRoute, {{150, 250}, {220, 215}, {275, 160}, {350, 120}})});
+  planning.setWaypoints({named(positionAt(chart, {60, 300}, kZQGraphicWaypoint), "Keel Point"),
+                         locked,
+                         named(positionAt(chart, {235, 75}, kZQGraphicWaypoint), "Outer Mark")});
+  auto route =
+      pathThrough(chart, kZQGraphicRoute, {{150, 250}, {220, 215}, {275, 160}, {350, 120}});
+  route->setName(std::string("Passage"));
+  const char* const pointNames[] = {"Start", "Buoy", "Narrows", "Harbour"};
+  for (std::size_t i = 0; i < route->countOfPositions(); ++i)
+    route->positions()[i]->setName(std::string(pointNames[i]));
+  planning.setRoutes({route});
   auto filled = pathThrough(chart, kZQGraphicRegion, {{25, 70}, {115, 45}, {140, 130}, {55, 150}});
   filled->setColour(defaults.colorForKey("colourRegion"));
+  filled->setName(std::string("Anchorage"));
   auto square =
       pathThrough(chart, kZQGraphicRegion, {{175, 300}, {255, 300}, {255, 350}, {175, 350}});
   square->setRectangular(true);
+  square->setName(std::string("Firing Range"));
   square->setColour(kh::Color::rgb(0.6, 0.1, 0.6));
   planning.setRegions({filled, square});
 
@@ -199,7 +215,7 @@ void fillTheLayer(const ZQChart& chart, ZQChartView& view, ZQLayerView& layer,
   boat->setTrack(
       trackThrough(chart, {{{30, 190}, {60, 205}, {95, 200}}, {{115, 185}, {145, 175}, {170, 165}}},
                    defaults.colorForKey("colourTrack").value_or(kh::Color{})));
-  boat->setNavigationMethod(1);
+  boat->setNavigationMethod(2);  // dead reckoning: a manual fix can be confirmed
   moving(chart, *boat, {250, 115}, 60);
   boat->position()->setLargeness(2.4f);
   layer.setOurBoat(boat);
@@ -237,7 +253,8 @@ int main(int argc, char** argv) {
   defaults.registerDefaults(
       kh::registeredDefaults(kh::pathForResource("PresetDefaults", "plist"), root.path()));
   for (const char* key : {"planningLayerVisible", "liveLayerVisible", "AISLayerVisible",
-                          "ArchiveLayerVisible", "showProjectedPosition", "regionsColouredInside"})
+                          "ArchiveLayerVisible", "showProjectedPosition", "regionsColouredInside",
+                          "showWaypointLabels", "showRoutepointLabels"})
     defaults.setBool(true, key);
   const auto opened = openGeneratedChart(root.path(), defaults);
   if (!opened) {
@@ -266,26 +283,48 @@ int main(int argc, char** argv) {
   fillTheLayer(*chart, *view, *layer, defaults);
   layer->setGraphicSizes(float(magnification));
 
-  // A callout label beside a point of the inset plan, made at the current
-  // magnification as the layer view makes its labels.
-  ZQSimpleLabelPlacer placer(*view, 8.0f);
-  auto* label = new ZQLabelView({}, defaults);
-  label->setSuperview(view);
-  label->scaleUnitSquareToSize({float(1 / magnification), float(1 / magnification)});
-  label->setDelegate(&placer);
-  label->setFillColour(kh::Color::rgb(1.0, 0.96, 0.7));
-  label->setStrokeWidth(1.0f);
-  const auto& plan = chart->panels().at(1)->panelBorderHR();
-  const kh::Point focus =
-      plan ? kh::Point{plan->bounds().midX(), plan->bounds().midY()} : kh::Point{352, 150};
-  label->setString("Keel Harbour\n" +
-                   ZQDefaultLayerView::coordinatesText(chart->lonLatForXYHighRes(focus, 1)));
-  label->setFocusPoint(focus);
-  label->displayAtFocusPoint();
+  // The pointer, the application and the scene's labels. A screen shot
+  // needs the application active and the pointer where the scene says,
+  // whatever the X server's own pointer does.
+  ZQLayerInteraction& interaction = layer->interaction();
+  std::optional<kh::Point> pointer;
+  interaction.context().setPointerSource([&] { return pointer; });
+  interaction.context().setApplicationActiveSource([] { return true; });
+  const auto waypoint = view->defaultPlanningLayerController().waypointsOnChart().at(0);
+  const auto route = view->defaultPlanningLayerController().routesOnChart().at(0);
+  const kh::Point waypointPoint = waypoint->screenPoints().at(0).xyPointHR();
+  const kh::Point routePoint = route->positions().at(1)->screenPoints().at(0).xyPointHR();
+
+  // A proposed fix, found: its label has Clear and "Confirm fix".
+  auto& live = view->defaultLiveLayerController();
+  live.createFixAtLonLat(chart->lonLatForXYHighRes({262, 222}, 0));
+  layer->displayLabelForFoundPosition(live.fixPosition(), live.fixPosition());
+
+  // The context menu over a route point: its rollover while the menu is
+  // built, then the pointer goes to rest on a waypoint.
+  auto& rects = view->trackingRects();
+  QMenu* menu = nullptr;
+  QTimer::singleShot(200, &window, [&] {
+    interaction.tracking().resetCursorRects(rects);
+    pointer = routePoint;
+    rects.mouseMovedTo(routePoint);
+    menu = layer->menuForEvent(routePoint);
+    interaction.dismissTransientLabel();
+    pointer = waypointPoint;
+    rects.mouseMovedTo(waypointPoint);
+    if (menu) {
+      const QPointF at = view->convertToViewport(routePoint);
+      menu->popup(view->viewport()->mapToGlobal(at.toPoint()) + QPoint(6, 6));
+    }
+  });
 
   if (screenshot.empty()) return app.exec();
-  QTimer::singleShot(500, &window, [&] {
-    const bool saved = window.grab().save(QString::fromStdString(screenshot));
+  QTimer::singleShot(900, &window, [&] {
+    // The screen, so the open menu (a window of its own) is in the picture.
+    const QRect area = window.frameGeometry().united(menu ? menu->geometry() : QRect());
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                     area.height());
+    const bool saved = shot.save(QString::fromStdString(screenshot));
     std::fprintf(stderr, "chart_view_demo: %s %s\n", saved ? "saved" : "could not save",
                  screenshot.c_str());
     app.exit(saved ? 0 : 1);
