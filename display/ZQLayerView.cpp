@@ -126,11 +126,6 @@ void ZQLayerView::redrawAISHistory() {
   redraw_.redrawAISHistory();
 }
 
-void ZQLayerView::displayAISHistory() {
-  redrawAISHistory();
-  redraw_.labels().displayAISHistory();
-}
-
 kh::Point ZQLayerView::scrollToCentreAISSender(ZQKHAISSender& vessel) {
   return interaction_->scrollToCentreAISSender(vessel);
 }

@@ -133,11 +133,6 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   /// A vessel wrapper (anything else is ignored); the own boat is followed.
   void redrawAISSender(const std::shared_ptr<kh::Object>& vessel, bool lastSegmentOnly) override;
   void redrawAISHistory();
-  /// The chart selector's calls at an opening: the labels' (the history is
-  /// also redrawn).
-  void dismissFoundPositionLabel() override { redraw_.labels().dismissFoundPositionLabel(); }
-  void displayAISHistory() override;
-  void purgePermaLabels() override { redraw_.labels().purgePermaLabels(); }
   /// Brings the vessel into view while "scrollChartWithPosition" is on and no
   /// mouse action runs, making the panel under it active; returns its point
   /// on the largest-scale panel holding it.
@@ -164,15 +159,16 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
                                     const std::shared_ptr<kh::Object>& parent);
   /// Null while none is shown.
   ZQLabelView* foundPositionLabel();
-  void dismissFoundPositionLabel();
+  void dismissFoundPositionLabel() override;
   void displayBearingLabel();
   void convertBearingLabelToCTSLabel();
   void displayCTSLabel();
   void dismissCTSLabel();
   ZQLabelView* ctsLabel();
-  void displayAISHistory();
+  /// The history's sightings redrawn and labelled, the last brought into view.
+  void displayAISHistory() override;
   void dismissAISHistory();
-  void purgePermaLabels();
+  void purgePermaLabels() override;
   /// The layer's go-to command at the last right click.
   void goToPointAndFollow(bool follow);
   /// The live track's smoothing tolerances: degrees, and NM.

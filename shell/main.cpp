@@ -191,7 +191,6 @@ int main(int argc, char* argv[]) {
                                          .menuBar = window.menuBar()});
   layerViewOverTheChart.setSmallChartWindow(window.smallChartPanel_());  // labels keep clear
   layerViewOverTheChart.setRelatedChartsWindow(window.relatedChartsPanel_());
-  hideNavPanel = [&] { window.navPanel().orderOut(); };
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
