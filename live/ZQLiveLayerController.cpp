@@ -263,6 +263,7 @@ void ZQLiveLayerController::createFixAtLonLat(kh::Point lonLat) {
   fix->setName(std::string("Fix"));
   chart_->setLonLatForPosition(fix.get(), lonLat);
   chart_->createScreenPointsForPosition(fix.get());
+  fix->setWhetherOnCurrentChart();  // so its label and rollover find it
   if (fixPosition_) display().redrawGraphic(fixPosition_);
   setFixPosition(fix);
   display().redrawGraphic(fix);
@@ -326,6 +327,30 @@ void ZQLiveLayerController::refreshArchivedTracksGraphicsForNewChart() {
 
 void ZQLiveLayerController::findBoat() {
   if (std::shared_ptr<ZQPosition> position = ourBoat_->position()) display().findBoatAt(position);
+}
+
+void ZQLiveLayerController::removePosition(const std::shared_ptr<ZQPosition>&,
+                                           const std::shared_ptr<ZQTrack>&) {
+  kh::log("removePosition: track points are removed with the track and log book. Ignoring.");
+}
+
+void ZQLiveLayerController::goToLonLat(kh::Point, bool) {
+  kh::log("goToLonLat: go-to navigation comes with the track and log book. Ignoring.");
+}
+
+void ZQLiveLayerController::clearFix() {
+  if (!fixPosition_) return;
+  const std::shared_ptr<ZQPosition> fix = fixPosition_;
+  setFixPosition(nullptr);
+  display().redrawGraphic(fix);
+}
+
+void ZQLiveLayerController::confirmManualFix() {
+  kh::log("confirmManualFix: fixes join the track with the track and log book. Ignoring.");
+}
+
+void ZQLiveLayerController::showAISDetail(const std::shared_ptr<kh::Object>&) {
+  kh::log("showAISDetail: the AIS library has no detail window yet. Ignoring.");
 }
 
 // --- The new-segment window --------------------------------------------------------------------

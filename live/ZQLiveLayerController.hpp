@@ -221,6 +221,15 @@ class ZQLiveLayerController : public kh::Object,
   void refreshArchivedTracksGraphicsForNewChart() override;
   /// When the own boat has a position: magnification 1.0 and the boat shown.
   void findBoat() override;
+  // What the chart's labels and context menu ask: the proposed fix is
+  // dropped here; the track points, go-to navigation, confirmed fixes and the
+  // AIS detail come with the track and log book and the AIS library (logged).
+  void removePosition(const std::shared_ptr<ZQPosition>& position,
+                      const std::shared_ptr<ZQTrack>& track) override;
+  void goToLonLat(kh::Point lonLat, bool follow) override;
+  void clearFix() override;
+  void confirmManualFix() override;
+  void showAISDetail(const std::shared_ptr<kh::Object>& target) override;
 
   // --- The new-segment window -----------------------------------------------------------
   void segmentControllerDidChangeFilterSettings(ZQSegmentWC& controller) override;
