@@ -27,10 +27,13 @@
 #include "display/ZQChartOpeningPanel.hpp"
 #include "display/ZQChartSelector.hpp"
 #include "display/ZQChartView.hpp"
+#include "display/ZQLayerContext.hpp"
+#include "display/ZQLayerInteraction.hpp"
 #include "display/ZQLayerView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
+#include "display/ZQRelatedChartsArranger.hpp"
 #include "display/ZQSmallChartView.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
@@ -191,6 +194,11 @@ int main(int argc, char* argv[]) {
                                          .menuBar = window.menuBar()});
   layerViewOverTheChart.setSmallChartWindow(window.smallChartPanel_());  // labels keep clear
   layerViewOverTheChart.setRelatedChartsWindow(window.relatedChartsPanel_());
+  ZQRelatedChartsCall relatedCharts(  // the chart's context menu asks the selector
+      [&chartSelector](const std::shared_ptr<ZQPosition>& position) {
+        chartSelector.arrangeRelatedChartsForPosition(position);
+      });
+  layerViewOverTheChart.interaction().context().setRelatedChartsArranger(&relatedCharts);
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
