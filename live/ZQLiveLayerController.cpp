@@ -91,7 +91,7 @@ std::shared_ptr<ZQLiveLayerController> ZQLiveLayerController::init(Neighbours ne
   return shared;
 }
 
-void ZQLiveLayerController::resetSharedForTests_() {
+void ZQLiveLayerController::releaseShared() {
   sharedSlot().reset();
 }
 

@@ -98,7 +98,7 @@ class ZQLiveLayerController : public kh::Object,
     kh::NotificationCenter* center = nullptr;  // null: the default centre
     kh::AlertPresenter* alerts = nullptr;      // null: the default presenter
     /// Null: ZQKHAISSender::ourBoat.
-    std::shared_ptr<ZQKHAISSender> ourBoat;
+    std::shared_ptr<ZQKHAISSender> ourBoat = {};
     ZQLivePorts* ports = nullptr;
     ZQLiveMainWindow* mainWindow = nullptr;
     ZQLiveLayerDisplay* display = nullptr;
@@ -109,10 +109,11 @@ class ZQLiveLayerController : public kh::Object,
     ZQDeadReckoning* deadReckoning = nullptr;
     ZQAISLink* aisLink = nullptr;
     /// Makes the AIS library for the database's address; empty: ZQAISLibraryWC.
-    std::function<std::shared_ptr<ZQAISLibraryWC>(const std::string& databaseURL)> makeAISLibrary;
+    std::function<std::shared_ptr<ZQAISLibraryWC>(const std::string& databaseURL)> makeAISLibrary =
+        {};
     /// GPS dates before this are taken to have rolled over by 1024 weeks;
     /// null: the build date (kh::gps::buildDate). Tests replay old logs.
-    std::optional<kh::Date> gpsNotBefore;
+    std::optional<kh::Date> gpsNotBefore = {};
   };
 
   /// The shared instance; made with default neighbours on the first call
@@ -121,7 +122,9 @@ class ZQLiveLayerController : public kh::Object,
   /// The shared instance when it exists (the neighbours are then not used);
   /// otherwise one made with the neighbours, which becomes the shared one.
   static std::shared_ptr<ZQLiveLayerController> init(Neighbours neighbours);
-  static void resetSharedForTests_();
+  /// Lets the shared instance go: the program at its end, while the windows'
+  /// toolkit still runs.
+  static void releaseShared();
 
   /// Initialises: the formatter, the defaults, the own boat, three hand
   /// bearings, GPS status 100 (this makes the instruments controller), AIS

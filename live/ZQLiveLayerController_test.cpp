@@ -734,4 +734,200 @@ TEST_F(LiveLinks, APortThatCantBeUsedIsToldAfterThePreferencesOpen) {
   }
 }
 
+
+// --- NMEA output ------------------------------------------------------------------------------
+
+// Writes at most gWriteLimit bytes a call while gShortWrites lasts; with a
+// limit of 0 nothing goes (the device is full).
+int gShortWrites = 0;
+std::size_t gWriteLimit = 0;
+ssize_t shortWrite(int fd, const void* buffer, size_t count) {
+  if (gShortWrites <= 0) return ::write(fd, buffer, count);
+  --gShortWrites;
+  if (gWriteLimit == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return ::write(fd, buffer, std::min(count, gWriteLimit));
+}
+
+TEST_F(LiveLinks, NMEAOutputArrivesWholeAndSaysSo) {
+  const std::string rmb = "$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20\r\n";
+  const std::string apb = "$GPAPB,A,A,0.10,R,N,V,V,011,M,DEST,011,M,011,M*3C\r\n";
+  live().connectNMEAOutput();  // no port assigned
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusNoPort);
+
+  ports_.output = ports_.object(device(2));
+  live().connectNMEAOutput();
+  ASSERT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusWorking);
+  live().writeNMEAText("");
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusNothingToSend);
+
+  // A short write is no success: the rest goes on the next turns, then 304.
+  std::vector<int> statuses;
+  kh::addObserver(live(), "nmeaOutputStatus", this, [&](const kh::Change& c) {
+    statuses.push_back(static_cast<int>(c.newValue.integerValue()));
+  });
+  kh::ttylinkSystemCalls().write = shortWrite;
+  gShortWrites = 3;
+  gWriteLimit = 7;
+  live().writeNMEAText(rmb);
+  EXPECT_TRUE(statuses.empty());
+  clock_.advance(0.5);
+  EXPECT_EQ(statuses, std::vector<int>{kZQNMEAOutputStatusWorking});
+  EXPECT_EQ(textOf(outPty_.readAtFarEnd(rmb.size(), kCrossingSeconds)), rmb);
+
+  // A device that takes nothing for 2 s: 303, and the next text starts on a
+  // line of its own after the cut sentence.
+  statuses.clear();
+  gShortWrites = 1;
+  gWriteLimit = 10;
+  live().writeNMEAText(rmb);
+  gShortWrites = 1000;
+  gWriteLimit = 0;
+  clock_.advance(2.5);
+  EXPECT_EQ(statuses, std::vector<int>{kZQNMEAOutputStatusWriteFailed});
+  EXPECT_TRUE(log_.contains("could not be sent within 2 seconds"));
+  gShortWrites = 0;
+  live().writeNMEAText(apb);
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusWorking);
+  const std::string expected = rmb.substr(0, 10) + "\r\n" + apb;
+  EXPECT_EQ(textOf(outPty_.readAtFarEnd(expected.size(), kCrossingSeconds)), expected);
+
+  // Writing not allowed: nothing goes.
+  defaults_.setBool(false, kh::keys::allowWritingToTtylink);
+  live().writeNMEAText(apb);
+  EXPECT_TRUE(outPty_.readAtFarEnd(1, 0.2).empty());
+  kh::removeObserver(this);
+
+  // The port gone from the list: 301.
+  defaults_.setBool(true, kh::keys::allowWritingToTtylink);
+  live().setTtylinkNameInUseForOutput(std::string("/nowhere"));
+  live().writeNMEAText(apb);
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusNoPort);
+}
+
+// --- Sleep, wake and quit ---------------------------------------------------------------------
+
+class SleepAndWake : public LiveLinks {
+ protected:
+  void SetUp() override {
+    LiveLinks::SetUp();
+    neighbours_.trackFiles = &track_;
+    neighbours_.deadReckoning = &track_;
+    neighbours_.aisLink = &ais_;
+    neighbours_.makeAISLibrary = [this](const std::string& url) {
+      return std::make_shared<RecordingAISLibrary>(url, *alerts_, record_);
+    };
+    ports_.record = &record_;
+  }
+
+  // GPS on its port, the AIS link on (as far as its status goes) and the
+  // AIS library made.
+  void linksOn() {
+    switchGPSOn();
+    live().setAisStatus(kZQAISStatusWorking);
+    live().aisLibrary();
+    record_.clear();
+  }
+
+  std::vector<std::string> record_;
+  RecordingTrack track_{record_};
+  RecordingAISLink ais_{record_};
+};
+
+TEST_F(SleepAndWake, QuitStopsDeadReckoningThenTheLinksThenSavesInOrder) {
+  linksOn();
+  boat_->setNavigationMethod(kZQNavigationDeadReckoning);
+  const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
+  const kh::SaveReport report = live().willSleepWillQuit(true);
+  EXPECT_TRUE(report.ok());
+  EXPECT_EQ(record_, (std::vector<std::string>{
+                         "dead reckoning stopped", "AIS disconnected", "navigation stopped",
+                         "track saved with backup", "log saved with backup",
+                         "track archive saved", "log archive saved", "AIS database saved",
+                         "ports saved"}));
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+  EXPECT_FALSE(port->isOpen());
+}
+
+TEST_F(SleepAndWake, SleepSuspendsAndWakeResumesBehindTheCountdown) {
+  linksOn();
+  boat_->setNavigationMethod(kZQNavigationDeadReckoning);  // keeps running through a sleep
+  const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
+  live().willSleepWillQuit(false);
+  EXPECT_EQ(record_, (std::vector<std::string>{
+                         "AIS suspended", "track saved with backup", "log saved with backup",
+                         "track archive saved", "log archive saved", "AIS database saved",
+                         "ports saved"}));
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusNoData);  // the status stays
+  EXPECT_FALSE(port->isOpen());
+
+  record_.clear();
+  boat_->setNavigationMethod(kZQNavigationGPS);
+  live().didWake();
+  EXPECT_EQ(record_, std::vector<std::string>{"AIS resumed"});
+  ASSERT_TRUE(live().countDownAlertActive());
+  const std::shared_ptr<ZQCountdownAlertController> countdown = live().countdownAlertController();
+  EXPECT_EQ(countdown->headingText(), "Resume GPS?");
+  EXPECT_EQ(countdown->bodyText(),
+            "GPS will resume automatically in 30 seconds. If you want to stop it, click 'Stop'");
+  EXPECT_TRUE(port->isOpen());  // resumed at once
+
+  // Reads are ignored while the countdown shows.
+  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 5), 50.75, -1.33, 6.0, 95.0}));
+  clock_.advance(1.0);
+  EXPECT_EQ(countdown->bodyText(),
+            "GPS will resume automatically in 29 seconds. If you want to stop it, click 'Stop'");
+  clock_.advance(kZQGPSPollSeconds);
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusNoData);
+  // Running out ends it with code 1: the GPS keeps going and its reads count.
+  clock_.advance(28.0);
+  EXPECT_FALSE(live().countDownAlertActive());
+  EXPECT_EQ(countdown->countdownTimer(), nullptr);
+  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 40), 50.75, -1.33, 6.0, 95.0}));
+  clock_.advance(kZQGPSPollSeconds);
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusFix);
+}
+
+TEST_F(SleepAndWake, StopInTheCountdownSwitchesTheGPSOff) {
+  linksOn();
+  live().setAisStatus(kZQAISStatusOff);
+  live().willSleepWillQuit(false);
+  live().didWake();
+  ASSERT_TRUE(live().countDownAlertActive());
+  live().countdownAlertController()->finish(ZQCountdownAlertController::kAlternateButtonTag);
+  EXPECT_FALSE(live().countDownAlertActive());
+  EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+  EXPECT_FALSE(gpsButton_.on);
+  EXPECT_FALSE(ports_.ttylinkWithName(device(0))->isOpen());
+}
+
+TEST_F(SleepAndWake, WakingWithTheLinksOffAsksNothing) {
+  live().willSleepWillQuit(false);
+  record_.clear();
+  live().didWake();
+  EXPECT_FALSE(live().countDownAlertActive());
+  EXPECT_TRUE(record_.empty());
+}
+
+// --- Around a chart opening -------------------------------------------------------------------
+
+TEST_F(LiveLinks, AChartOpeningRestartsTheBoatAtItsLastRecordedPoint) {
+  auto track = std::make_shared<ZQTrack>(kZQGraphicTrack, kZQPanelForLocalWGS84, true);
+  track->addNewSegment();
+  auto last = std::make_shared<ZQPosition>(kZQGraphicTrackPoint, kZQPanelForLocalWGS84, true);
+  last->setLon(arc(1, 20.0));
+  last->setLat(arc(50, 45.0));
+  track->lastSegment()->appendPosition(last);
+  boat_->setTrack(track);
+  EXPECT_EQ(live().currentTrackFromFile(), track);  // the stand-in reads no file
+  live().resetLegsForAISSender(boat_, nullptr, true);  // interim: not here
+  EXPECT_EQ(boat_->position(), nullptr);
+  live().resetLegsForAISSender(boat_, nullptr, false);
+  ASSERT_TRUE(boat_->position());
+  EXPECT_NE(boat_->position(), last);  // a copy
+  EXPECT_DOUBLE_EQ(boat_->position()->lat(), last->lat());
+}
+
 }  // namespace

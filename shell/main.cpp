@@ -35,6 +35,13 @@
 #include "display/ZQPlanningLayerInterface.hpp"
 #include "display/ZQRelatedChartsArranger.hpp"
 #include "display/ZQSmallChartView.hpp"
+#include "live/ZQCountdownAlertController.hpp"
+#include "live/ZQLiveLayerController.hpp"
+#include "live/ZQNMEAMonitor.hpp"
+#include "live/ZQSegmentWC.hpp"
+#include "live/qt/QtCountdownAlertWindow.hpp"
+#include "live/qt/QtNMEAMonitorWindow.hpp"
+#include "live/qt/QtSegmentWindow.hpp"
 #include "platform/AlertPresenter.hpp"
 #include "platform/BundleInfo.hpp"
 #include "platform/Log.hpp"
@@ -48,6 +55,7 @@
 #include "shell/ZQAppDelegate.hpp"
 #include "shell/ZQFolderChooser.hpp"
 #include "shell/ZQInterfaceController.hpp"
+#include "shell/ZQLiveLayerConnections.hpp"
 #include "shell/ZQMainWindow.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 #include "shell/ZQPreferenceController.hpp"
@@ -132,11 +140,10 @@ int main(int argc, char* argv[]) {
   kh::setDefaultAlertPresenter(alerts);
 
   // The chart view with its layer view, and the neighbours' working
-  // defaults until their own parts replace them (the planning and live
-  // layers are the chart view's).
+  // defaults until their own parts replace them (the planning layer is the
+  // chart view's).
   auto* chartView = new ZQChartView(nullptr, defaults);
   ZQPlanningLayerInterface& planningLayer = chartView->planningLayerController();
-  ZQLiveLayerInterface& liveLayer = chartView->liveLayerController();
   ZQLayerView layerViewOverTheChart(*chartView, defaults);
   layerViewOverTheChart.awakeFromNib();
   chartView->setLayerView(&layerViewOverTheChart);
@@ -150,6 +157,22 @@ int main(int argc, char* argv[]) {
         if (mainController != nullptr) return mainController->passageDataFolder();
         return defaults.stringForKey(kh::keys::pathToPassageDataFolder).value_or("");
       }});
+  // The live layer: the serial links, the own boat's fixes and their windows.
+  ZQNMEAMonitor::setWindowFactory_(
+      [](ZQNMEAMonitor& monitor) { return std::make_unique<QtNMEAMonitorWindow>(monitor); });
+  ZQSegmentWC::setWindowFactory_(
+      [](ZQSegmentWC& segment) { return std::make_unique<QtSegmentWindow>(segment); });
+  ZQCountdownAlertController::setWindowFactory_([](ZQCountdownAlertController& countdown) {
+    return std::make_unique<QtCountdownAlertWindow>(countdown);
+  });
+  ZQLivePortsOfPreferences livePorts(*preferences);
+  ZQLiveMainWindowConnection liveMainWindow(defaults);
+  ZQLiveDisplayOfChartView liveDisplay(*chartView, layerView);
+  const std::shared_ptr<ZQLiveLayerController> liveLayerController = ZQLiveLayerController::init(
+      {.defaults = &defaults, .ports = &livePorts, .mainWindow = &liveMainWindow,
+       .display = &liveDisplay});
+  chartView->setLiveLayerController(liveLayerController.get());
+  ZQLiveLayerInterface& liveLayer = *liveLayerController;
   // The overview goes into the main window's small-chart window.
   auto* smallChartView = new ZQSmallChartView(nullptr, defaults);
   smallChartView->setChartView(chartView);
@@ -205,6 +228,7 @@ int main(int argc, char* argv[]) {
   ZQUpdateChecker updateChecker(std::make_unique<ZQVersionListFetcher>());
   ZQPreferencesWindow preferencesWindow(preferences, defaults,
                                         [&] { updateChecker.checkForUpdates(); });
+  liveMainWindow.attach(&interfaceController, [&] { preferencesWindow.showPreferences(); });
   window.addPreferencesAndUpdateCommands([&] { preferencesWindow.showPreferences(); },
                                          [&] { updateChecker.checkForUpdates(); });
 
@@ -250,6 +274,7 @@ int main(int argc, char* argv[]) {
 
   interfaceController.awakeFromNib(window.windows());
   chartView->awakeFromNib();
+  liveLayerController->awakeFromNib();
   chartSelector.awakeFromNib();  // it answers AppFullyLaunched
   window.show();
   kh::Object application;
@@ -262,6 +287,7 @@ int main(int argc, char* argv[]) {
 
   const int status = QApplication::exec();
   updateChecker.abortChecks();            // quitting ends a check without a word
+  ZQLiveLayerController::releaseShared();  // its windows go while Qt runs
   kh::setDefaultAlertPresenter(nullptr);  // it points at the window
   return status;
 }
