@@ -112,6 +112,7 @@ std::optional<kh::Color> ZQKHFinder::mediumFillColour() const {
 kh::Dictionary ZQKHFinder::sparseDictionaryWithValuesForKeys(
     const std::vector<std::string>& keys) const {
   kh::Dictionary result;
+  result.reserve(keys.size());
   for (const std::string& key : keys) {
     kh::Value value = valueForKey(key);
     if (value.isNull()) continue;

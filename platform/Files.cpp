@@ -185,8 +185,19 @@ void removeStaleTemporaries(const fs::path& target, const FileCalls& calls) {
 
 }  // namespace
 
-bool writeFileAtomically(const fs::path& linkOrPath, std::span<const std::uint8_t> bytes,
+bool writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
                          const FileCalls& calls, std::string* error) {
+  return writeFileAtomicallyInPieces(
+      path, [bytes](const auto& write) { return write(bytes); }, calls, error);
+}
+
+bool writeFileAtomicallyInPieces(const fs::path& path, const FileProducer& produce,
+                                 std::string* error) {
+  return writeFileAtomicallyInPieces(path, produce, FileCalls::system(), error);
+}
+
+bool writeFileAtomicallyInPieces(const fs::path& linkOrPath, const FileProducer& produce,
+                                 const FileCalls& calls, std::string* error) {
   if (linkOrPath.filename().empty()) {
     setError(error, "No file name in " + linkOrPath.string());
     return false;
@@ -217,15 +228,30 @@ bool writeFileAtomically(const fs::path& linkOrPath, std::span<const std::uint8_
     setError(error, errnoText(what, path, err));
     return false;
   };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = calls.write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon("Can't write", errno, true);
+  int writeError = 0;
+  auto write = [&](std::span<const std::uint8_t> piece) {
+    std::size_t written = 0;
+    while (written < piece.size()) {
+      const ssize_t n = calls.write(fd, piece.data() + written, piece.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        writeError = errno;
+        return false;
+      }
+      if (n == 0) {
+        writeError = ENOSPC;
+        return false;
+      }
+      written += static_cast<std::size_t>(n);
     }
-    if (n == 0) return abandon("Can't write", ENOSPC, true);
-    written += static_cast<std::size_t>(n);
+    return true;
+  };
+  if (!produce(write)) {
+    if (writeError != 0) return abandon("Can't write", writeError, true);
+    calls.close(fd);
+    calls.unlink(temporary.c_str());
+    setError(error, "The contents of " + path.string() + " could not be made");
+    return false;
   }
   // An existing file's mode was asked for at creation, but the umask may
   // have taken bits off it; set it exactly.

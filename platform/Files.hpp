@@ -58,6 +58,18 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view tex
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          const FileCalls& calls, std::string* error = nullptr);
 
+/// Hands the file's contents to `write` piece by piece (so a large file is
+/// never held whole); false from `write` means the disk refused a piece, and
+/// the producer then returns false, as it does to give up for its own reasons.
+using FileProducer =
+    std::function<bool(const std::function<bool(std::span<const std::uint8_t>)>& write)>;
+/// The atomic write of what the producer gives: when it gives up or a piece
+/// can't be written, the old file is left as it was.
+bool writeFileAtomicallyInPieces(const std::filesystem::path& path, const FileProducer& produce,
+                                 std::string* error = nullptr);
+bool writeFileAtomicallyInPieces(const std::filesystem::path& path, const FileProducer& produce,
+                                 const FileCalls& calls, std::string* error = nullptr);
+
 /// Finds `relative` under `root` matching each component without regard to
 /// ASCII case. Where several entries match a component, the exact spelling
 /// wins, then the first in sorted (byte) order. Components "." and ".." and

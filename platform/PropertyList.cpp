@@ -611,6 +611,24 @@ std::optional<Value> readPropertyListFile(const std::filesystem::path& path, std
 
 bool writePropertyListFile(const std::filesystem::path& path, const Value& value,
                            PlistFormat format, std::string* error) {
+  if (format == PlistFormat::xml) {
+    // Written in pieces as the text is made: a long track's XML is tens of
+    // megabytes, never held whole.
+    std::string why;
+    const bool written = writeFileAtomicallyInPieces(
+        path,
+        [&](const std::function<bool(std::span<const std::uint8_t>)>& write) {
+          return plistdetail::writeXml(
+              value,
+              [&write](std::string_view piece) {
+                return write({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+              },
+              why);
+        },
+        error);
+    if (!written && !why.empty()) setError(error, why);
+    return written;
+  }
   auto bytes = writePropertyList(value, format, error);
   if (!bytes) return false;
   return writeFileAtomically(path, *bytes, error);

@@ -13,6 +13,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -57,9 +58,39 @@ std::string_view trimmed(std::string_view text) {
 
 // ---- Writing ----------------------------------------------------------------
 
+// What the writer does with each byte of a string.
+enum class ByteClass : std::uint8_t { plain, escaped, control, high };
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    if (c >= 0x80) {
+      classes[c] = ByteClass::high;
+    } else if (c == '&' || c == '<' || c == '>' || c == '\r') {
+      classes[c] = ByteClass::escaped;
+    } else if (c < 0x20 && c != '\t' && c != '\n') {
+      classes[c] = ByteClass::control;
+    } else {
+      classes[c] = ByteClass::plain;
+    }
+  }
+  return classes;
+}();
+
 class XmlWriter {
  public:
   XmlWriter(std::string* out, std::string& error) : out_(out), error_(error) {}
+  /// Hands the text written so far to the sink whenever it reaches a piece.
+  void setSink(const std::function<bool(std::string_view)>* sink) { sink_ = sink; }
+  bool flush() {
+    if (sink_ == nullptr || out_->empty()) return true;
+    if (!(*sink_)(*out_)) {
+      sinkFailed_ = true;
+      return false;
+    }
+    out_->clear();
+    return true;
+  }
+  bool sinkFailed() const { return sinkFailed_; }
 
   bool value(const Value& v, std::size_t depth) {
     if (depth > kMaxPropertyListDepth) return fail("property list nested too deeply");
@@ -70,11 +101,11 @@ class XmlWriter {
         line(depth, v.boolValue() ? "<true/>" : "<false/>");
         return true;
       case Value::Type::integer:
-        element(depth, "integer", formatInteger(v.integerValue()));
+        number(depth, "integer", v.integerValue());
         return true;
       case Value::Type::real:
         if (!std::isfinite(v.doubleValue())) return fail("real that is not a finite number");
-        element(depth, "real", formatDoubleShortest(v.doubleValue()));
+        number(depth, "real", v.doubleValue());
         return true;
       case Value::Type::date:
         return date(*v.date(), depth);
@@ -86,7 +117,7 @@ class XmlWriter {
       case Value::Type::uid:
         line(depth, "<dict>");
         line(depth + 1, "<key>CF$UID</key>");
-        element(depth + 1, "integer", std::to_string(v.uid()->index));
+        number(depth + 1, "integer", v.uid()->index);
         line(depth, "</dict>");
         return true;
       case Value::Type::array: {
@@ -97,7 +128,7 @@ class XmlWriter {
         }
         line(depth, "<array>");
         for (const Value& element : array) {
-          if (!value(element, depth + 1)) return false;
+          if (!value(element, depth + 1) || !flushWhenFull()) return false;
         }
         line(depth, "</array>");
         return true;
@@ -110,7 +141,10 @@ class XmlWriter {
         }
         line(depth, "<dict>");
         for (const auto& entry : dict) {
-          if (!text(depth + 1, "key", entry.key) || !value(entry.value, depth + 1)) return false;
+          if (!text(depth + 1, "key", entry.key) || !value(entry.value, depth + 1) ||
+              !flushWhenFull()) {
+            return false;
+          }
         }
         line(depth, "</dict>");
         return true;
@@ -123,6 +157,11 @@ class XmlWriter {
   bool fail(std::string why) {
     error_ = std::move(why);
     return false;
+  }
+
+  bool flushWhenFull() {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    return sink_ == nullptr || out_->size() < kPiece || flush();
   }
 
   void indent(std::size_t depth) {
@@ -140,26 +179,48 @@ class XmlWriter {
     out_->append("</").append(name).append(">\n");
   }
 
+  // A number in the shortest text that reads back as the same value.
+  template <typename Number>
+  void number(std::size_t depth, std::string_view name, Number n) {
+    if (out_ == nullptr) return;
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n);
+    element(depth, name, std::string_view(buffer.data(), result.ptr));
+  }
+
   // A string or key: valid UTF-8 with no character XML 1.0 excludes (the
   // controls other than tab, line feed and carriage return; U+FFFE, U+FFFF).
+  // ASCII is checked and escaped in one pass; text with other characters is
+  // checked as UTF-8 first.
   bool text(std::size_t depth, std::string_view name, std::string_view s) {
-    if (!isValidUtf8(s)) return fail("string that is not valid UTF-8");
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-        return fail("string with a control character that XML cannot hold (" + std::to_string(c) +
-                    ")");
+    bool ascii = true;
+    for (const char ch : s) {
+      const ByteClass kind = kByteClasses[static_cast<unsigned char>(ch)];
+      if (kind == ByteClass::plain || kind == ByteClass::escaped) continue;
+      if (kind == ByteClass::control) {
+        return fail("string with a control character that XML cannot hold (" +
+                    std::to_string(static_cast<unsigned char>(ch)) + ")");
       }
-      if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
-          (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
-        return fail("string with a character that XML cannot hold (U+FFFE or U+FFFF)");
+      ascii = false;
+    }
+    if (!ascii) {
+      if (!isValidUtf8(s)) return fail("string that is not valid UTF-8");
+      for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) == 0xEF &&
+            static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+          return fail("string with a character that XML cannot hold (U+FFFE or U+FFFF)");
+        }
       }
     }
     if (out_ == nullptr) return true;
     indent(depth);
     out_->append("<").append(name).append(">");
-    for (char c : s) {
-      switch (c) {
+    std::size_t run = 0;  // the start of the characters not yet copied
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (kByteClasses[static_cast<unsigned char>(s[i])] != ByteClass::escaped) continue;
+      out_->append(s.substr(run, i - run));
+      switch (s[i]) {
         case '&':
           out_->append("&amp;");
           break;
@@ -169,28 +230,39 @@ class XmlWriter {
         case '>':
           out_->append("&gt;");
           break;
-        case '\r':
-          // A reader turns a bare carriage return into a line feed; the
-          // reference keeps it.
-          out_->append("&#13;");
-          break;
         default:
-          out_->push_back(c);
+          // A carriage return: a reader turns a bare one into a line feed;
+          // the reference keeps it.
+          out_->append("&#13;");
       }
+      run = i + 1;
     }
+    out_->append(s.substr(run));
     out_->append("</").append(name).append(">\n");
     return true;
   }
 
-  // The second the moment falls in.
+  // The second the moment falls in, "YYYY-MM-DDTHH:MM:SSZ".
   bool date(Date d, std::size_t depth) {
     const double second = std::floor(d.secondsSinceReference);
     if (!(second >= firstXmlSecond() && second <= lastXmlSecond())) {
       return fail("date outside the years 1 to 9999");
     }
-    if (out_ != nullptr) {
-      element(depth, "date", formatDate(Date{second}, "%Y-%m-%dT%H:%M:%SZ", TimeZone::gmt()));
-    }
+    if (out_ == nullptr) return true;
+    const CalendarDate c = calendarDate(Date{second}, TimeZone::gmt());
+    std::array<char, kDateForm.size()> text{};
+    auto digits = [&text](std::size_t at, std::size_t count, int value) {
+      for (std::size_t i = count; i-- > 0; value /= 10)
+        text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    std::copy(kDateForm.begin(), kDateForm.end(), text.begin());
+    digits(0, 4, c.year);
+    digits(5, 2, c.month);
+    digits(8, 2, c.day);
+    digits(11, 2, c.hour);
+    digits(14, 2, c.minute);
+    digits(17, 2, c.second);
+    element(depth, "date", std::string_view(text.data(), text.size()));
     return true;
   }
 
@@ -217,7 +289,16 @@ class XmlWriter {
 
   std::string* out_;
   std::string& error_;
+  const std::function<bool(std::string_view)>* sink_ = nullptr;
+  bool sinkFailed_ = false;
 };
+
+constexpr std::string_view kXmlHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+constexpr std::string_view kXmlFooter = "</plist>\n";
 
 // ---- Reading ----------------------------------------------------------------
 
@@ -508,15 +589,26 @@ std::optional<Value> readXml(std::span<const std::uint8_t> bytes, std::string& e
 }
 
 bool writeXml(const Value& value, std::string* out, std::string& error) {
-  if (out != nullptr) {
-    out->append(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n");
-  }
+  if (out != nullptr) out->append(kXmlHeader);
   if (!XmlWriter(out, error).value(value, 0)) return false;
-  if (out != nullptr) out->append("</plist>\n");
+  if (out != nullptr) out->append(kXmlFooter);
+  return true;
+}
+
+bool writeXml(const Value& value, const std::function<bool(std::string_view)>& sink,
+              std::string& error) {
+  std::string buffer(kXmlHeader);
+  XmlWriter writer(&buffer, error);
+  writer.setSink(&sink);
+  if (!writer.value(value, 0)) {
+    if (writer.sinkFailed()) error.clear();
+    return false;
+  }
+  buffer.append(kXmlFooter);
+  if (!writer.flush()) {
+    error.clear();
+    return false;
+  }
   return true;
 }
 

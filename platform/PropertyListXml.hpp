@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,5 +23,11 @@ std::optional<Value> readXml(std::span<const std::uint8_t> bytes, std::string& e
 /// that it can be written. False, with the reason in error, for what the XML
 /// form cannot hold.
 bool writeXml(const Value& value, std::string* out, std::string& error);
+
+/// Writes the XML document to `sink` in pieces of about a megabyte. False when
+/// the value can't be written (the reason in error) or the sink refused a
+/// piece (error left empty).
+bool writeXml(const Value& value, const std::function<bool(std::string_view)>& sink,
+              std::string& error);
 
 }  // namespace kh::plistdetail

@@ -2,13 +2,17 @@
 
 #include <plist/plist.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "platform/Dates.hpp"
+#include "platform/Files.hpp"
 
 namespace kh {
 namespace {
@@ -240,6 +244,66 @@ TEST(PropertyList, WritingRefusesWhatTheFormatCannotHold) {
     Value deep = 1;
     for (std::size_t i = 0; i < kMaxPropertyListDepth + 2; ++i) deep = Array{deep};
     EXPECT_FALSE(writePropertyList(deep, format, &error));
+  }
+}
+
+// A file of several megabytes is written in pieces as its text is made: the
+// file holds exactly what the whole text would be, and a value refused past
+// the first piece leaves the old file as it was, with no temporary beside it.
+TEST(PropertyList, LargeXmlFilesAreWrittenInPiecesAndWholeOrNotAtAll) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kh-plist-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "CurrentTrack.plist";
+  Array points;
+  for (int i = 0; i < 40000; ++i) {
+    points.push_back(Dictionary{{"lat", 180000.0 + i * 0.2},
+                                {"dateCreated", Date{i * 2.0}},
+                                {"name", "Point <" + std::to_string(i) + "> & more"}});
+  }
+  const Value track(Dictionary{{"segments", points}});
+  std::string error;
+  ASSERT_TRUE(writePropertyListFile(file, track, PlistFormat::xml, &error)) << error;
+  auto whole = writePropertyList(track, PlistFormat::xml);
+  ASSERT_TRUE(whole);
+  ASSERT_GT(whole->size(), std::size_t{3} << 20) << "several pieces";
+  EXPECT_EQ(readFile(file), *whole);
+
+  points.push_back(Value(std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(
+      writePropertyListFile(file, Value(Dictionary{{"segments", points}}), PlistFormat::xml, &error));
+  EXPECT_NE(error.find("finite"), std::string::npos) << error;
+  EXPECT_EQ(readFile(file), *whole);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  std::filesystem::remove_all(folder);
+}
+
+// The writer's own date text agrees with the calendar's formatter at every
+// kind of moment: leap days, the first and last seconds, before 2001.
+TEST(PropertyList, XmlDateTextsAgreeWithTheCalendar) {
+  const Date first = *dateFromCalendar(1, 1, 1, 0, 0, 0, TimeZone::gmt());
+  const Date last = *dateFromCalendar(9999, 12, 31, 23, 59, 59, TimeZone::gmt());
+  const double span = last.secondsSinceReference - first.secondsSinceReference;
+  Array dates{first, last, Date{0.0}, Date{-1.0}};
+  for (int i = 0; i < 2000; ++i) {
+    // A spread over the whole range, off whole days and hours.
+    dates.push_back(Date{first.secondsSinceReference + span * i / 2000.0 + i * 3607.3});
+  }
+  auto xml = writePropertyList(Value(dates), PlistFormat::xml);
+  ASSERT_TRUE(xml);
+  const std::string text = textOf(*xml);
+  std::size_t at = 0;
+  for (const Value& d : dates) {
+    const std::string expected =
+        "<date>" + formatDate(Date{std::floor(d.date()->secondsSinceReference)},
+                              "%Y-%m-%dT%H:%M:%SZ", TimeZone::gmt()) +
+        "</date>";
+    at = text.find("<date>", at);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.substr(at, expected.size()), expected);
+    ++at;
   }
 }
 
