@@ -7,13 +7,17 @@
 // The chart-database folders and Portolan's own settings are Portolan's
 // exported constants (charts/model/PortolanConstants.hpp: ZQDpathTo...,
 // ZQDchartStubsOK, ZQDactiveCountries, ZQDpreferredCountry,
-// ZQDshowRelatedChartsWarning); they are registered here too.
+// ZQDshowRelatedChartsWarning); they are registered here too. The keys the
+// vessel wrapper reads are the live side's (live/LiveConstants.hpp: kZQD...),
+// named here as well.
 //
 // Example:
 //   float veil = kh::UserDefaults::standard().floatForKey(kh::keys::screeningLevel);
 #pragma once
 
 #include <string_view>
+
+#include "live/LiveConstants.hpp"
 
 namespace kh::keys {
 
@@ -42,9 +46,9 @@ inline constexpr std::string_view colourPosition = "colourPosition";
 inline constexpr std::string_view colourTidalStream = "colourTidalStream";
 
 // --- From the preset defaults: the initial values that Reset restores -------------
-inline constexpr std::string_view AISMaximumIconSize = "AISMaximumIconSize";          // points
-inline constexpr std::string_view AISMinimumIconSize = "AISMinimumIconSize";          // points
-inline constexpr std::string_view AISOurBoatIconSize = "AISOurBoatIconSize";          // points
+inline constexpr std::string_view AISMaximumIconSize = kZQDAISMaximumIconSize;        // points
+inline constexpr std::string_view AISMinimumIconSize = kZQDAISMinimumIconSize;        // points
+inline constexpr std::string_view AISOurBoatIconSize = kZQDAISOurBoatIconSize;        // points
 inline constexpr std::string_view aisDataReadingInterval = "aisDataReadingInterval";  // seconds
 inline constexpr std::string_view deadReckoningInterval = "deadReckoningInterval";    // seconds
 inline constexpr std::string_view fontsizeForLabels = "fontsizeForLabels";            // points
@@ -57,7 +61,7 @@ inline constexpr std::string_view projectedPositionIntervalMins = "projectedPosi
 inline constexpr std::string_view projectedPositionIntervalMinsAIS =
     "projectedPositionIntervalMinsAIS";
 inline constexpr std::string_view radiusOfMidpointMarkers = "radiusOfMidpointMarkers";  // points
-inline constexpr std::string_view radiusOfMarkers = "radiusOfMarkers";                  // points
+inline constexpr std::string_view radiusOfMarkers = kZQDRadiusOfMarkers;                // points
 inline constexpr std::string_view recentChartsListLimit = "recentChartsListLimit";
 inline constexpr std::string_view relatedChartsFiltered = "relatedChartsFiltered";
 inline constexpr std::string_view relatedChartsScaleThreshold = "relatedChartsScaleThreshold";
@@ -115,7 +119,7 @@ inline constexpr std::string_view trackpointOutliersFilterStrength =
 inline constexpr std::string_view instrumentsPanelOpenOnLaunch = "instrumentsPanelOpenOnLaunch";
 inline constexpr std::string_view allowWritingToTtylink = "allowWritingToTtylink";
 inline constexpr std::string_view AISAutoCull = "AISAutoCull";
-inline constexpr std::string_view AISCloseShaveThreshold = "AISCloseShaveThreshold";  // metres
+inline constexpr std::string_view AISCloseShaveThreshold = kZQDAISCloseShaveThreshold;  // m
 
 // --- State the program records; never registered -----------------------------------
 // Their absence means something ("no chart yet", "not asked yet"), so no
