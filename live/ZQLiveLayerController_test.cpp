@@ -482,7 +482,6 @@ TEST_F(LiveLinks, AReceiverAtTenFixesASecondIsNeverMoreThanAPollBehind) {
   EXPECT_EQ(gBytesRead, gBytesSent);
 }
 
-
 // --- Sharing a device --------------------------------------------------------------------
 
 TEST_F(LiveLinks, GPSAndAISOnOneDeviceShareOnePortAndOneTimer) {
@@ -546,9 +545,9 @@ TEST_F(LiveLinks, NMEAOutputOnTheGPSDeviceUsesItsOpenPort) {
 
 TEST(AISStatusRule, Table) {
   struct Step {
-    int result;        // the decoding's result of this read
+    int result;           // the decoding's result of this read
     double afterSeconds;  // since the previous read
-    int status;        // the status it leaves
+    int status;           // the status it leaves
   };
   struct Case {
     const char* name;
@@ -556,12 +555,20 @@ TEST(AISStatusRule, Table) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"quiet after working, then no targets lately after 600 s", 206,
-       {{201, 0.5, 205}, {203, 0.5, 205}, {201, 300, 205}, {201, 299.5, 205}, {201, 0.1, 204},
-        {201, 1, 204}, {203, 1, 204}, {206, 1, 206}}},
+      {"quiet after working, then no targets lately after 600 s",
+       206,
+       {{201, 0.5, 205},
+        {203, 0.5, 205},
+        {201, 300, 205},
+        {201, 299.5, 205},
+        {201, 0.1, 204},
+        {201, 1, 204},
+        {203, 1, 204},
+        {206, 1, 206}}},
       {"not NMEA shows at once", 205, {{202, 1, 202}}},
       {"no smoothing before the link has worked", 201, {{201, 1, 201}, {203, 1, 203}}},
-      {"a new quiet spell counts afresh", 206,
+      {"a new quiet spell counts afresh",
+       206,
        {{201, 590, 205}, {206, 1, 206}, {201, 1, 205}, {201, 590, 205}, {201, 11, 204}}},
   };
   for (const Case& c : cases) {
@@ -583,8 +590,9 @@ TEST_F(LiveLinks, AISQuietRuleKeepsToTheMonotonicClock) {
   live().aisLink().connectAIS(&aisButton);
   ASSERT_EQ(live().aisStatus(), kZQAISStatusNoData);
   std::vector<int> statuses;
-  kh::addObserver(live(), "aisStatus", this,
-                  [&](const kh::Change& c) { statuses.push_back(static_cast<int>(c.newValue.integerValue())); });
+  kh::addObserver(live(), "aisStatus", this, [&](const kh::Change& c) {
+    statuses.push_back(static_cast<int>(c.newValue.integerValue()));
+  });
   send(aisPty_, kh::realAisTrafficText());
   clock_.advance(0.5);
   clock_.advance(0.5);
@@ -734,7 +742,6 @@ TEST_F(LiveLinks, APortThatCantBeUsedIsToldAfterThePreferencesOpen) {
   }
 }
 
-
 // --- NMEA output ------------------------------------------------------------------------------
 
 // Writes at most gWriteLimit bytes a call while gShortWrites lasts; with a
@@ -844,9 +851,8 @@ TEST_F(SleepAndWake, QuitStopsDeadReckoningThenTheLinksThenSavesInOrder) {
   EXPECT_TRUE(report.ok());
   EXPECT_EQ(record_, (std::vector<std::string>{
                          "dead reckoning stopped", "AIS disconnected", "navigation stopped",
-                         "track saved with backup", "log saved with backup",
-                         "track archive saved", "log archive saved", "AIS database saved",
-                         "ports saved"}));
+                         "track saved with backup", "log saved with backup", "track archive saved",
+                         "log archive saved", "AIS database saved", "ports saved"}));
   EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
   EXPECT_FALSE(port->isOpen());
 }
@@ -856,10 +862,10 @@ TEST_F(SleepAndWake, SleepSuspendsAndWakeResumesBehindTheCountdown) {
   boat_->setNavigationMethod(kZQNavigationDeadReckoning);  // keeps running through a sleep
   const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(0));
   live().willSleepWillQuit(false);
-  EXPECT_EQ(record_, (std::vector<std::string>{
-                         "AIS suspended", "track saved with backup", "log saved with backup",
-                         "track archive saved", "log archive saved", "AIS database saved",
-                         "ports saved"}));
+  EXPECT_EQ(record_,
+            (std::vector<std::string>{"AIS suspended", "track saved with backup",
+                                      "log saved with backup", "track archive saved",
+                                      "log archive saved", "AIS database saved", "ports saved"}));
   EXPECT_EQ(live().gpsStatus(), kZQGPSStatusNoData);  // the status stays
   EXPECT_FALSE(port->isOpen());
 
@@ -874,8 +880,11 @@ TEST_F(SleepAndWake, SleepSuspendsAndWakeResumesBehindTheCountdown) {
             "GPS will resume automatically in 30 seconds. If you want to stop it, click 'Stop'");
   EXPECT_TRUE(port->isOpen());  // resumed at once
 
-  // Reads are ignored while the countdown shows.
-  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 5), 50.75, -1.33, 6.0, 95.0}));
+  // Reads are ignored while the countdown shows, the AIS data of the shared port too.
+  live().setTtylinkNameInUseForAIS(device(0));
+  live().setAisStatus(kZQAISStatusNoData);
+  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 5), 50.75, -1.33, 6.0, 95.0}) +
+                    kh::realAisTrafficText());
   clock_.advance(1.0);
   EXPECT_EQ(countdown->bodyText(),
             "GPS will resume automatically in 29 seconds. If you want to stop it, click 'Stop'");
@@ -885,9 +894,12 @@ TEST_F(SleepAndWake, SleepSuspendsAndWakeResumesBehindTheCountdown) {
   clock_.advance(28.0);
   EXPECT_FALSE(live().countDownAlertActive());
   EXPECT_EQ(countdown->countdownTimer(), nullptr);
-  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 40), 50.75, -1.33, 6.0, 95.0}));
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusNoData);
+  send(gpsPty_, kh::nmeaRMC({gmt(2026, 8, 15, 10, 0, 40), 50.75, -1.33, 6.0, 95.0}) +
+                    kh::realAisTrafficText());
   clock_.advance(kZQGPSPollSeconds);
   EXPECT_EQ(live().gpsStatus(), kZQGPSStatusFix);
+  EXPECT_EQ(live().aisStatus(), kZQAISStatusWorking);
 }
 
 TEST_F(SleepAndWake, StopInTheCountdownSwitchesTheGPSOff) {
@@ -921,7 +933,7 @@ TEST_F(LiveLinks, AChartOpeningRestartsTheBoatAtItsLastRecordedPoint) {
   last->setLat(arc(50, 45.0));
   track->lastSegment()->appendPosition(last);
   boat_->setTrack(track);
-  EXPECT_EQ(live().currentTrackFromFile(), track);  // the stand-in reads no file
+  EXPECT_EQ(live().currentTrackFromFile(), track);     // the stand-in reads no file
   live().resetLegsForAISSender(boat_, nullptr, true);  // interim: not here
   EXPECT_EQ(boat_->position(), nullptr);
   live().resetLegsForAISSender(boat_, nullptr, false);

@@ -91,6 +91,7 @@ TEST_F(LiveWindows, TheMonitorKeepsTheLastTenCycles) {
             std::string::npos);
   EXPECT_EQ(view.find("CYCLE 11"), std::string::npos);
   EXPECT_EQ(window.nmeaView_().toPlainText().toStdString(), view);
+  keepGrab(window.window_(), "nmea-monitor");
 
   // Only an AIS text: that text alone. An empty read stores nothing.
   monitor.updateWithNMEAString("!AIVDM", "", "AIS receiving normally");
@@ -98,7 +99,6 @@ TEST_F(LiveWindows, TheMonitorKeepsTheLastTenCycles) {
   monitor.updateWithNMEAString("", "No data", "");
   EXPECT_EQ(monitor.latestStatusString(), "No data");
   EXPECT_EQ(monitor.nmeaStrings().back(), "AIS receiving normally\n\n!AIVDM\n\n");
-  keepGrab(window.window_(), "nmea-monitor");
 
   window.clearButton_().click();
   EXPECT_TRUE(monitor.nmeaStrings().empty());
@@ -241,8 +241,8 @@ TEST_F(LiveWindows, TheCountdownsButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CountdownRecord delegate;
-    auto alert = ZQCountdownAlertController::alertWithButtonTitles(c.titles, "H", "%d s", 10,
-                                                                   &delegate);
+    auto alert =
+        ZQCountdownAlertController::alertWithButtonTitles(c.titles, "H", "%d s", 10, &delegate);
     auto& window = static_cast<QtCountdownAlertWindow&>(*alert->window());
     EXPECT_EQ(window.defaultButton_().text().toStdString(), c.defaultTitle);
     EXPECT_EQ(window.alternateButton_().text().toStdString(), c.alternateTitle);

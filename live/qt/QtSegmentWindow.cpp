@@ -104,10 +104,10 @@ QtSegmentWindow::~QtSegmentWindow() {
   // and its buttons go once that has returned, answering nothing more.
   if (!dialog_ptr_) return;
   closing_ = true;
-  for (QObject* object : {static_cast<QObject*>(continue_), static_cast<QObject*>(cancel_),
-                          static_cast<QObject*>(useNewTrack_), static_cast<QObject*>(useNewLog_),
-                          static_cast<QObject*>(deleteFilteredPoints_),
-                          static_cast<QObject*>(dialog_ptr_.data())})
+  for (QObject* object :
+       {static_cast<QObject*>(continue_), static_cast<QObject*>(cancel_),
+        static_cast<QObject*>(useNewTrack_), static_cast<QObject*>(useNewLog_),
+        static_cast<QObject*>(deleteFilteredPoints_), static_cast<QObject*>(dialog_ptr_.data())})
     object->disconnect();
   dialog_ptr_->hide();
   dialog_ptr_->deleteLater();
