@@ -942,4 +942,59 @@ TEST_F(LiveLinks, AChartOpeningRestartsTheBoatAtItsLastRecordedPoint) {
   EXPECT_DOUBLE_EQ(boat_->position()->lat(), last->lat());
 }
 
+// --- The GPS button ---------------------------------------------------------------------------
+
+TEST_F(LiveLinks, TheGPSButtonsRoadEndsWithTheLinkOrTheButtonOff) {
+  struct Case {
+    const char* name;
+    int method;  // the own boat's navigation method before
+    bool artificial;
+    int answer;         // to the alert, when one is asked
+    const char* alert;  // its title, or none
+    bool connects;
+  };
+  const Case cases[] = {
+      {"not navigating", kZQNavigationNone, false, 0, nullptr, true},
+      {"by AIS, use GPS", kZQNavigationAIS, false, kh::kAlertFirstButtonReturn,
+       "Use GPS rather than AIS?", true},
+      {"by AIS, keep AIS", kZQNavigationAIS, false, kh::kAlertSecondButtonReturn,
+       "Use GPS rather than AIS?", false},
+      {"dead reckoning", kZQNavigationDeadReckoning, false, 0, "Using Dead Reckoning", false},
+      {"artificial time", kZQNavigationNone, true, 0, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    live_.reset();
+    alerts_->clear();
+    boat_ = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+    boat_->setNavigationMethod(c.method);
+    artificial_.on = c.artificial;
+    if (c.answer != 0) alerts_->answer(c.answer);
+    ports_.gps = ports_.object(device(0));
+    gpsButton_.on = true;
+    live().toggleGPSConnect(&gpsButton_);
+    if (c.alert) {
+      ASSERT_EQ(alerts_->alerts().size(), 1u);
+      EXPECT_EQ(alerts_->alerts()[0].messageText, c.alert);
+    } else {
+      EXPECT_TRUE(alerts_->alerts().empty());
+    }
+    EXPECT_EQ(gpsButton_.on, c.connects);
+    EXPECT_EQ(live().gpsStatus(), c.connects ? kZQGPSStatusNoData : kZQGPSStatusOff);
+    if (c.connects) {
+      EXPECT_EQ(boat_->navigationMethod(), kZQNavigationGPS);
+      EXPECT_EQ(live().ttylinkNameInUseForGPS(), device(0));
+      EXPECT_TRUE(ports_.ttylinkWithName(device(0))->isOpen());
+      // The button again: the link goes, and the button with it.
+      live().toggleGPSConnect(&gpsButton_);
+      EXPECT_EQ(live().gpsStatus(), kZQGPSStatusOff);
+      EXPECT_FALSE(gpsButton_.on);
+      EXPECT_FALSE(ports_.ttylinkWithName(device(0))->isOpen());
+    } else {
+      EXPECT_EQ(boat_->navigationMethod(), c.method);
+    }
+  }
+  artificial_.on = false;
+}
+
 }  // namespace
