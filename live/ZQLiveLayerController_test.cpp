@@ -997,4 +997,25 @@ TEST_F(LiveLinks, TheGPSButtonsRoadEndsWithTheLinkOrTheButtonOff) {
   artificial_.on = false;
 }
 
+// --- The shared instance ---------------------------------------------------------------------
+
+TEST(SharedLiveLayer, EveryWayToItGivesTheOneInstance) {
+  kh::FakeDeviceFolder folder;
+  kh::UserDefaults defaults{folder.path()};
+  const std::shared_ptr<ZQLiveLayerController> made =
+      ZQLiveLayerController::init({.defaults = &defaults});
+  EXPECT_EQ(ZQLiveLayerController::liveLayerController(), made);
+  EXPECT_EQ(ZQLiveLayerController::init({}), made);  // a layout's copy is the same object
+  EXPECT_EQ(&made->defaults(), &defaults);
+  // Its first state: the three links off, three hand bearings, no chart yet.
+  EXPECT_EQ(made->gpsStatus(), kZQGPSStatusOff);
+  EXPECT_EQ(made->aisStatus(), kZQAISStatusOff);
+  EXPECT_EQ(made->nmeaOutputStatus(), kZQNMEAOutputStatusOff);
+  EXPECT_EQ(made->fixBearings().size(), 3u);
+  EXPECT_EQ(made->chart(), nullptr);
+  ZQLiveLayerController::releaseShared();
+  EXPECT_NE(ZQLiveLayerController::liveLayerController(), made);
+  ZQLiveLayerController::releaseShared();
+}
+
 }  // namespace
