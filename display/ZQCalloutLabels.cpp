@@ -327,13 +327,7 @@ void ZQCalloutLabels::displayBearingLabel() {
 void ZQCalloutLabels::displayCoordinatesLabelAtPoint(kh::Point p) {
   const auto& chart = context_.chart();
   if (!chart) return;
-  const int panel = chart->panelForXYHighRes(p);
-  if (panel != chart->activePanelIndex()) chart->switchToPanelIndex(panel);
-  kh::Point lonLat = chart->lonLatForXYHighRes(p, panel);
-  if (chart->activePanelIndex() >= 0 && chart->shiftKnownForCurrentPanel()) {
-    lonLat.x = float(lonLat.x - chart->shiftToLocalSecsE());
-    lonLat.y = float(lonLat.y - chart->shiftToLocalSecsN());
-  }
+  const kh::Point lonLat = ZQLabelTexts::readOutLonLatAtPoint(*chart, p);
   ZQLabelView* label = transientLabel();
   label->setSuppressesHighlight(true);
   label->setString(context_.texts().stringForCursorLabel(lonLat));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/ZQChartView.hpp"
+#include "display/ZQLabelTexts.hpp"
 #include "display/ZQLabelView.hpp"
 #include "display/ZQSimpleLabelPlacer.hpp"
 #include "navigation/ZQChart.hpp"
@@ -41,13 +42,7 @@ std::string ZQDefaultLayerView::coordinatesText(kh::Point lonLat) {
 void ZQDefaultLayerView::displayCoordinatesLabelAtPoint(kh::Point p) {
   const auto& chart = chartView_.chart();
   if (!chart) return;
-  const int panel = chart->panelForXYHighRes(p);
-  if (panel != chart->activePanelIndex()) chart->switchToPanelIndex(panel);
-  kh::Point lonLat = chart->lonLatForXYHighRes(p, panel);
-  if (chart->activePanelIndex() >= 0 && chart->shiftKnownForCurrentPanel()) {
-    lonLat.x = float(lonLat.x - chart->shiftToLocalSecsE());
-    lonLat.y = float(lonLat.y - chart->shiftToLocalSecsN());
-  }
+  const kh::Point lonLat = ZQLabelTexts::readOutLonLatAtPoint(*chart, p);
   if (!transientLabel_) {
     transientLabel_ = new ZQLabelView({}, chartView_.defaults());
     transientLabel_->setSuperview(&chartView_);

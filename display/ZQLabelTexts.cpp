@@ -7,6 +7,7 @@
 #include "live/ZQKHAISSender.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQBlackBox.hpp"
+#include "navigation/ZQChart.hpp"
 #include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQKHGraphic.hpp"
 #include "navigation/ZQLeg.hpp"
@@ -169,6 +170,17 @@ std::string ZQLabelTexts::stringForMidpointIndex(int i, const ZQPath* path) cons
 
 std::string ZQLabelTexts::stringForCursorLabel(kh::Point lonLat) const {
   return box().lonLatAsString(lonLat);
+}
+
+kh::Point ZQLabelTexts::readOutLonLatAtPoint(ZQChart& chart, kh::Point p) {
+  const int panel = chart.panelForXYHighRes(p);
+  if (panel != chart.activePanelIndex()) chart.switchToPanelIndex(panel);
+  kh::Point lonLat = chart.lonLatForXYHighRes(p, panel);
+  if (chart.activePanelIndex() >= 0 && chart.shiftKnownForCurrentPanel()) {
+    lonLat.x = float(lonLat.x - chart.shiftToLocalSecsE());
+    lonLat.y = float(lonLat.y - chart.shiftToLocalSecsN());
+  }
+  return lonLat;
 }
 
 std::string ZQLabelTexts::stringForDraggedBearing(const ZQLeg* leg) const {

@@ -29,6 +29,7 @@
 #include "platform/Object.hpp"
 
 class ZQBlackBox;
+class ZQChart;
 class ZQKHAISSender;
 class ZQLeg;
 class ZQPath;
@@ -62,6 +63,10 @@ class ZQLabelTexts {
   std::string stringForMidpointIndex(int i, const ZQPath* path) const;
   /// The Shift read-out: the lon/lat (seconds of arc) in the display format.
   std::string stringForCursorLabel(kh::Point lonLat) const;
+  /// The lon/lat the read-out shows at a view point: the panel under the
+  /// point is made the active one, and a known datum shift of it is taken
+  /// off (the read-out is in WGS84 then).
+  static kh::Point readOutLonLatAtPoint(ZQChart& chart, kh::Point viewPoint);
   /// The dragged bearing: its end, bearing and length, and the course to
   /// steer once one is set on the leg; "" without a leg or its ends.
   std::string stringForDraggedBearing(const ZQLeg* leg) const;

@@ -25,6 +25,7 @@
 #include "platform/Dates.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/VirtualClock.hpp"
+#include "testing/LayerChartFixtures.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
 
 namespace {
@@ -253,6 +254,24 @@ TEST_F(LabelTextsTest, NameFlagsMidpointsReadOutBearingsAndRangeCircles) {
   EXPECT_EQ(texts.stringForRangeCircleLabel(c.get()), std::nullopt);
   circle->setRadius(2.5);
   EXPECT_EQ(texts.stringForRangeCircleLabel(c.get()), "2.50M");
+}
+
+TEST(LabelTextsReadOut, ThePanelUnderThePointBecomesActiveAndAKnownShiftIsTakenOff) {
+  // Panels 0 and 1 side by side, 10" a pixel from 1 W, 50 N; panel 1 has a
+  // shift of 0.1' N and 0.2' E to its local datum, panel 0 none known.
+  auto chart = kh::testing::twoPanelChart();
+  chart->panels()[0]->setShiftToLocalMinsN("9999999");
+  chart->panels()[1]->setShiftToLocalMinsN("0.1");
+  chart->panels()[1]->setShiftToLocalMinsE("0.2");
+  chart->switchToPanelIndex(0);
+  const kh::Point onPanel1 = ZQLabelTexts::readOutLonLatAtPoint(*chart, {1500, 300});
+  EXPECT_EQ(chart->activePanelIndex(), 1);
+  EXPECT_NEAR(onPanel1.x, -3600 + 15000 - 12, 0.01);
+  EXPECT_NEAR(onPanel1.y, 180000 + 3000 - 6, 0.01);
+  const kh::Point onPanel0 = ZQLabelTexts::readOutLonLatAtPoint(*chart, {500, 300});
+  EXPECT_EQ(chart->activePanelIndex(), 0);
+  EXPECT_NEAR(onPanel0.x, -3600 + 5000, 0.01);  // local: no shift known
+  EXPECT_NEAR(onPanel0.y, 180000 + 3000, 0.01);
 }
 
 TEST_F(LabelTextsTest, TheSameTextsUnderAGermanLocale) {
