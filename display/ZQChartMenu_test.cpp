@@ -66,13 +66,6 @@ class ChartMenuTest : public ::testing::Test {
     s.view->setLiveLayerController(&live);
     s.view->setInterfaceController(&window);
     s.interaction->context().setRelatedChartsArranger(&arranger);
-    waypoint = s.addWaypoint({120, 200}, "Keel Point");
-    route = s.addPath(kZQGraphicRoute, {{60, 100}, {140, 100}, {140, 160}}, "Passage");
-    region = s.addPath(kZQGraphicRegion, {{300, 60}, {380, 60}, {380, 140}, {300, 140}}, "Box");
-    region->setRectangular(true);
-    target = s.addAISTarget({200, 50});
-    s.placeOwnBoat({400, 250});
-    s.boat->setTrack(s.trackThrough({{40, 300}, {60, 300}, {80, 300}}, "Track of today"));
   }
   ~ChartMenuTest() override {
     s.view->setPlanningLayerController(nullptr);
@@ -96,9 +89,10 @@ class ChartMenuTest : public ::testing::Test {
   fk::RecordingLiveLayer live;
   fk::FakeMainWindow window;
   RecordingArranger arranger;
-  std::shared_ptr<ZQPosition> waypoint;
-  std::shared_ptr<ZQPath> route, region;
-  std::shared_ptr<ZQKHAISSender> target;
+  kh::testing::SceneObjects objects{s};
+  std::shared_ptr<ZQPosition>& waypoint = objects.waypoint;
+  std::shared_ptr<ZQPath>&route = objects.route, &region = objects.region;
+  std::shared_ptr<ZQKHAISSender>& target = objects.target;
 };
 
 const Items kHead = {"Show Related Charts At This Position", "-",

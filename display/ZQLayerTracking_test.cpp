@@ -37,20 +37,11 @@ std::string probe(LayerInteractionScene& s, kh::Point p) {
   return describe(s.rollover());
 }
 
-struct Objects {
-  explicit Objects(LayerInteractionScene& s) {
-    waypoint = s.addWaypoint({120, 200}, "Keel Point");
-    overlap = s.addWaypoint({256, 300}, "Both Panels");
-    route = s.addPath(kZQGraphicRoute, {{60, 100}, {140, 100}, {140, 160}}, "Passage");
-    region = s.addPath(kZQGraphicRegion, {{300, 60}, {380, 60}, {380, 140}, {300, 140}}, "Box");
-    region->setRectangular(true);
-    target = s.addAISTarget({200, 50});
-    s.placeOwnBoat({400, 250});
-    s.boat->setTrack(s.trackThrough({{40, 300}, {60, 300}, {80, 300}}, "Track of today"));
-  }
-  std::shared_ptr<ZQPosition> waypoint, overlap;
-  std::shared_ptr<ZQPath> route, region;
-  std::shared_ptr<ZQKHAISSender> target;
+// The scene's objects and a waypoint where the panels overlap.
+struct Objects : kh::testing::SceneObjects {
+  explicit Objects(LayerInteractionScene& s)
+      : SceneObjects(s), overlap(s.addWaypoint({256, 300}, "Both Panels")) {}
+  std::shared_ptr<ZQPosition> overlap;
 };
 
 TEST(LayerTracking, ProbePointsFindTheirRecordsOnTheTwoPanelChart) {

@@ -194,4 +194,22 @@ struct LayerInteractionScene {
   std::optional<kh::Point> pointer;
 };
 
+/// One object of each kind on the scene's chart: a waypoint on panel 0, a
+/// route of three points, a rectangular region on panel 1, an AIS target,
+/// the own boat on panel 1 with a track of three points.
+struct SceneObjects {
+  explicit SceneObjects(LayerInteractionScene& s) {
+    waypoint = s.addWaypoint({120, 200}, "Keel Point");
+    route = s.addPath(kZQGraphicRoute, {{60, 100}, {140, 100}, {140, 160}}, "Passage");
+    region = s.addPath(kZQGraphicRegion, {{300, 60}, {380, 60}, {380, 140}, {300, 140}}, "Box");
+    region->setRectangular(true);
+    target = s.addAISTarget({200, 50});
+    s.placeOwnBoat({400, 250});
+    s.boat->setTrack(s.trackThrough({{40, 300}, {60, 300}, {80, 300}}, "Track of today"));
+  }
+  std::shared_ptr<ZQPosition> waypoint;
+  std::shared_ptr<ZQPath> route, region;
+  std::shared_ptr<ZQKHAISSender> target;
+};
+
 }  // namespace kh::testing
