@@ -443,43 +443,57 @@ int waitingAsSent(int fd, int* count) {
 }
 
 TEST_F(LiveLinks, AReceiverAtTenFixesASecondIsNeverMoreThanAPollBehind) {
-  clock_.setWallClock(gmt(2026, 8, 15, 10, 0, 0));
-  switchGPSOn();
-  gFeedPty = &gpsPty_;
-  gBytesSent = 0;
-  gBytesRead = 0;
-  kh::ttylinkSystemCalls().bytesWaiting = waitingAsSent;
-  kh::NmeaFix fix{gmt(2026, 8, 15, 10, 0, 0), 50.75, -1.33, 6.5, 95.0};
-  kh::NmeaFix lastSent = fix;
-  double worstLag = 0.0;
-  std::size_t largestCycle = 0;
-  const auto shownDate = [&] {
-    return boat_->currentLeg()->endPosition()->dateCreated().secondsSinceReference;
+  // A cycle of RMC, GGA and GSV ten times a second at 38400 baud, and three
+  // times as many sentences at 115200 (a receiver reporting more satellites).
+  struct Case {
+    int baud;
+    int cyclesPerTick;
   };
-  const kh::TimerPtr feeder = kh::RunLoop::main().scheduleTimer(0.1, true, [&](kh::Timer& timer) {
-    // RMC sentences carry whole seconds.
-    const double sent = std::floor(lastSent.date.secondsSinceReference);
-    if (boat_->lastSeen()) worstLag = std::max(worstLag, sent - shownDate());
-    const std::string cycle = kh::nmeaCycle(fix);
-    largestCycle = std::max(largestCycle, cycle.size());
-    if (!gpsPty_.writeFromFarEnd(bytesOf(cycle))) {  // the device's buffer is full
-      ADD_FAILURE() << "the receiver's sentences pile up at " << gBytesSent << " bytes";
-      timer.invalidate();
-      return;
-    }
-    gBytesSent += cycle.size();
-    lastSent = fix;
-    fix = kh::nmeaFixAfter(fix, 0.1);
-  });
-  clock_.advance(60.0);
-  feeder->invalidate();
-  clock_.advance(kZQGPSPollSeconds);
-  gFeedPty = nullptr;
-  EXPECT_LE(largestCycle * 10, 3840u);      // the feed fits 38400 baud
-  EXPECT_GE(gBytesSent, 3u * 2048u * 30u);  // more than a read a poll could take
-  EXPECT_LE(worstLag, kZQGPSPollSeconds + 1e-6);
-  EXPECT_EQ(shownDate(), std::floor(lastSent.date.secondsSinceReference));
-  EXPECT_EQ(gBytesRead, gBytesSent);
+  for (const Case c : {Case{38400, 1}, Case{115200, 3}}) {
+    SCOPED_TRACE(c.baud);
+    live_.reset();
+    boat_ = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
+    clock_.setWallClock(gmt(2026, 8, 15, 10, 0, 0));
+    switchGPSOn();
+    gFeedPty = &gpsPty_;
+    gBytesSent = 0;
+    gBytesRead = 0;
+    kh::ttylinkSystemCalls().bytesWaiting = waitingAsSent;
+    kh::NmeaFix fix{gmt(2026, 8, 15, 10, 0, 0), 50.75, -1.33, 6.5, 95.0};
+    kh::NmeaFix lastSent = fix;
+    double worstLag = 0.0;
+    std::size_t largestTick = 0;
+    const auto shownDate = [&] {
+      return boat_->currentLeg()->endPosition()->dateCreated().secondsSinceReference;
+    };
+    const kh::TimerPtr feeder = kh::RunLoop::main().scheduleTimer(0.1, true, [&](kh::Timer& timer) {
+      // RMC sentences carry whole seconds.
+      const double sent = std::floor(lastSent.date.secondsSinceReference);
+      if (boat_->lastSeen()) worstLag = std::max(worstLag, sent - shownDate());
+      std::string tick;
+      for (int i = 0; i < c.cyclesPerTick; ++i) tick += kh::nmeaCycle(fix);
+      largestTick = std::max(largestTick, tick.size());
+      if (!gpsPty_.writeFromFarEnd(bytesOf(tick))) {  // the device's buffer is full
+        ADD_FAILURE() << "the receiver's sentences pile up at " << gBytesSent << " bytes";
+        timer.invalidate();
+        return;
+      }
+      gBytesSent += tick.size();
+      lastSent = fix;
+      fix = kh::nmeaFixAfter(fix, 0.1);
+    });
+    clock_.advance(60.0);
+    feeder->invalidate();
+    clock_.advance(kZQGPSPollSeconds);
+    gFeedPty = nullptr;
+    // Ten bits a byte on the line, ten ticks a second.
+    EXPECT_LE(largestTick * 10 * 10, static_cast<std::size_t>(c.baud));
+    EXPECT_GE(gBytesSent, 3u * 2048u * 30u);  // more than a read a poll could take
+    EXPECT_LE(worstLag, kZQGPSPollSeconds + 1e-6);
+    EXPECT_EQ(shownDate(), std::floor(lastSent.date.secondsSinceReference));
+    EXPECT_EQ(gBytesRead, gBytesSent);
+    kh::ttylinkSystemCalls().bytesWaiting = kh::TtylinkSystemCalls::system().bytesWaiting;
+  }
 }
 
 // --- Sharing a device --------------------------------------------------------------------
