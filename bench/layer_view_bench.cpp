@@ -1,181 +1,78 @@
-// layer_view_bench.cpp: the layer view's costs. A 1920 x 1080 viewport of a
-// chart of two linear panels (8000 x 4000 high-resolution pixels, no tiles,
-// so the chart view paints a flat grey) holds 1,000 waypoints and 20 routes
-// of 50 legs spread over the part in view, and the own boat with its track.
-//   Frame            the whole viewport painted at magnifications 1 and 2
+// layer_view_bench.cpp: the layer view's costs, over the scene of
+// testing/LayerViewScene.hpp (1,000 waypoints, 20 routes of 50 legs and the
+// own boat with its track in a 1920 x 1080 viewport of a two-panel chart).
+//   Frame             the whole viewport painted at magnifications 1 and 2
+//   FramePlainly      the same with every path stroked and filled by Qt as it
+//                     stands (no pictures or tiled outlines): what the pass's
+//                     shortcuts are measured and checked against
 //   FrameWithoutLayer the same frame with the chart view's empty default layer:
-//                    the reference in the same run (the chart view's own share)
-//   DirtyRectAtBoat  a 60 x 60 device-pixel paint round the own boat
-//   SetGraphicSizes  the sweep that rebuilds every size-dependent cache
-//   OwnBoatFix       one fix: the last point moves and the own boat is redrawn
-//                    (its last segment rebuilt and marked), with 1k, 10k and
-//                    50k points in that segment
+//                     the reference in the same run (the chart view's own share)
+//   DirtyRectAtBoat   a 60 x 60 device-pixel paint round the own boat
+//   SetGraphicSizes   the sweep that rebuilds every size-dependent cache
+//   OwnBoatFix        one fix: the last point moves and the own boat is redrawn
+//                     (its last segment rebuilt and marked), with 1k, 10k and
+//                     50k points in that segment
 //   FrameWithNameFlags the whole viewport with the 1,000 waypoints' name flags
-//                    (painted boxes over the chart), at magnification 1: the
-//                    drawing pass prepares, places and paints them; beside
-//                    FrameWithoutNameFlags, the same render without flags,
-//                    the reference in the same run
+//                     (painted boxes over the chart), at magnification 1: the
+//                     drawing pass prepares, places and paints them; beside
+//                     FrameWithoutNameFlags, the same render without flags,
+//                     the reference in the same run
 //   MakeTrackingRects the tracking rects rebuilt for 10,000 waypoints in view
 //   TrackingRectQuery one pointer move among 10,000 registered rects (the
-//                    exits and entries found through the grid index), beside
-//                    TrackingRectLinearScan, a plain look at every rect
+//                     exits and entries found through the grid index), beside
+//                     TrackingRectLinearScan, a plain look at every rect
+// With KH_LAYER_FRAMES=<folder> it first writes both frames at 1 and 2 there
+// as PNG pictures and prints how far they differ.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QString>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "display/ZQCalloutLabels.hpp"
-#include "display/ZQChartView.hpp"
 #include "display/ZQLayerInteraction.hpp"
-#include "display/ZQLayerView.hpp"
-#include "display/ZQLiveLayerInterface.hpp"
-#include "display/ZQMainWindowInterface.hpp"
-#include "display/ZQPlanningLayerInterface.hpp"
-#include "live/ZQKHAISSender.hpp"
-#include "navigation/ZQLeg.hpp"
-#include "navigation/ZQTrack.hpp"
-#include "platform/Resources.hpp"
-#include "platform/UserDefaults.hpp"
 #include "platform/qt/QtTrackingRects.hpp"
-#include "shell/ZQRegisteredDefaults.hpp"
-#include "testing/LayerChartFixtures.hpp"
+#include "testing/LayerViewScene.hpp"
 
 namespace {
 
-namespace lt = kh::testing;
-
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr double k = 0.1;  // pixels per second of arc
-constexpr double kLon0 = -2 * lt::kDegree, kLat0 = 48 * lt::kDegree;
-
-// Lon/lat in degrees of a high-resolution pixel of the chart.
-kh::Point lonLatOf(double x, double y) {
-  return {float((kLon0 + x / k) / lt::kDegree), float((kLat0 + y / k) / lt::kDegree)};
-}
-
-struct Scene {
-  Scene() {
-    defaults.registerDefaults(
-        kh::registeredDefaults(kh::pathForResource("PresetDefaults", "plist"), "/tmp"));
-    for (const char* key : {"planningLayerVisible", "liveLayerVisible", "showProjectedPosition"})
-      defaults.setBool(true, key);
-    defaults.setBool(false, "scrollChartWithPosition");  // a fix redraws, it doesn't scroll
-    chart = lt::chartWithPanels({lt::linearPanel(kLon0, kLat0, k, {{0, 0}, {4000, 4000}}),
-                                 lt::linearPanel(kLon0, kLat0, k, {{4000, 0}, {4000, 4000}})});
-    ZQChart::replaceSharedChartWithChart(chart);
-
-    view = std::make_unique<ZQChartView>(nullptr, defaults);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->resize(kWidth, kHeight);
-    view->show();
-    view->setInterfaceController(&mainWindow);
-    layer = std::make_unique<ZQLayerView>(*view, defaults);
-    layer->awakeFromNib();
-    view->recogniseNewMainChart();
-    layer->recogniseNewMainChart();
-    view->setDocumentSize(chart->chartRectHR().size);
-
-    // Objects over the 1920 x 1080 pixels round the panels' meeting line.
-    std::mt19937 rng(23);
-    std::uniform_real_distribution<double> x(3040, 4960), y(1460, 2540);
-    for (int i = 0; i < 1000; ++i) {
-      const kh::Point q = lonLatOf(x(rng), y(rng));
-      waypoints.push_back(lt::placedPosition(*chart, q.x, q.y));
-    }
-    // Routes as they are planned: legs of 30 to 90 pixels one after another,
-    // turning as they go, kept in view.
-    std::uniform_real_distribution<double> legLength(30, 90), turn(-1.0, 1.0);
-    std::vector<std::shared_ptr<ZQPath>> routes;
-    for (int r = 0; r < 20; ++r) {
-      double px = x(rng), py = y(rng), heading = turn(rng) * 3.14159;
-      std::vector<kh::Point> points{lonLatOf(px, py)};
-      for (int j = 0; j < 50; ++j) {
-        heading += turn(rng);
-        const double d = legLength(rng);
-        px = std::clamp(px + d * std::cos(heading), 3040.0, 4960.0);
-        py = std::clamp(py + d * std::sin(heading), 1460.0, 2540.0);
-        points.push_back(lonLatOf(px, py));
-      }
-      routes.push_back(lt::placedPath(*chart, kZQGraphicRoute, points));
-    }
-    view->defaultPlanningLayerController().setWaypoints(waypoints);
-    for (int i = 0; i < 10000; ++i) {
-      const kh::Point q = lonLatOf(x(rng), y(rng));
-      manyWaypoints.push_back(lt::placedPosition(*chart, q.x, q.y));
-    }
-    view->defaultPlanningLayerController().setRoutes(routes);
-
-    boat = std::make_shared<ZQKHAISSender>(ZQKHAISSender::OwnBoat{});
-    ownTrack(1000);
-    layer->setOurBoat(boat);
-    view->setLayerView(layer.get());
-    zoom(1.0);
-    frame = QImage(kWidth, kHeight, QImage::Format_RGB32);
-  }
-
-  // The own boat's track: one segment of n points ending at the boat, in view.
-  void ownTrack(int n) {
-    std::vector<kh::Point> points;
-    for (int i = 0; i < n; ++i)
-      points.push_back(lonLatOf(3200 + 1600.0 * i / n, 1600 + 200 * std::sin(i * 0.01)));
-    auto track = std::make_shared<ZQTrack>();
-    track->setSegments({lt::placedPath(*chart, kZQGraphicTrackSegment, points)});
-    track->setColour(kh::Color::rgb(0.65, 0, 0));
-    track->setOnChart(true);
-    boat->setTrack(track);
-    boat->setNavigationMethod(1);
-    boat->createCurrentAndProjectedLegs();
-    boat->setPosition(track->lastPosition());
-    boat->currentLeg()->setStartPosition(track->lastPosition());
-    boat->currentLeg()->setSpeedOverGround(6);
-    boat->projectedLeg()->setStartPosition(track->lastPosition());
-    const kh::Point ahead = lonLatOf(4900, 1700);
-    boat->projectedLeg()->setEndPosition(lt::placedPosition(*chart, ahead.x, ahead.y));
-    boat->projectedLeg()->setDuration(3600);
-    layer->redrawAISSender(boat, false);
-  }
-
-  void zoom(double m) {
-    mainWindow.setMagnification(float(m));
-    view->setMagnification(m, {4000, 2000});
-    const kh::Size seen = view->visibleRect().size;  // centred on the panels' meeting line
-    view->scrollRectToVisible({{4000 - seen.width / 2, 2000 - seen.height / 2}, seen});
-    layer->setGraphicSizes(float(m));
-  }
-
-  void paint(const QRect& rect) {
-    QPainter painter(&frame);
-    view->renderDocument(painter, rect);
-  }
-  /// The viewport with its child views (the labels) as the screen shows it.
-  void render() { view->viewport()->render(&frame); }
-
-  kh::UserDefaults defaults;
-  ZQDefaultMainWindow mainWindow;  // no chart view: the magnification is only kept
-  std::shared_ptr<ZQChart> chart;
-  std::unique_ptr<ZQChartView> view;
-  std::unique_ptr<ZQLayerView> layer;
-  std::shared_ptr<ZQKHAISSender> boat;
-  std::vector<std::shared_ptr<ZQPosition>> waypoints;
-  std::vector<std::shared_ptr<ZQPosition>> manyWaypoints;  // for the tracking rects
-  QImage frame;
-};
+using Scene = kh::testing::LayerViewScene;
+constexpr int kWidth = Scene::kWidth;
+constexpr int kHeight = Scene::kHeight;
 
 std::unique_ptr<Scene> theScene;  // made on first use, gone before the application
 
 Scene& scene() {
   if (!theScene) theScene = std::make_unique<Scene>();
   return *theScene;
+}
+
+// Both frames at 1 and 2 into the folder, and how far they differ.
+void writeFrames(const std::string& folder) {
+  Scene& s = scene();
+  for (int m : {1, 2}) {
+    s.zoom(m);
+    s.layer->setDrawsPlainly(true);
+    const QImage plain = s.paintAll().copy();
+    s.layer->setDrawsPlainly(false);
+    const QImage frame = s.paintAll().copy();
+    const std::string at = folder + "/layer-m" + std::to_string(m);
+    plain.save(QString::fromStdString(at + "-plain.png"));
+    frame.save(QString::fromStdString(at + ".png"));
+    for (int tolerance : {0, 8, 32}) {
+      const auto d = kh::testing::differingShare(plain, frame, tolerance);
+      std::printf("magnification %d: %.4f %% of pixels differ by more than %d (largest %d)\n", m,
+                  100 * d.share, tolerance, d.largest);
+    }
+  }
+  s.zoom(1.0);
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -185,6 +82,16 @@ void BM_Frame(benchmark::State& state) {
   s.zoom(1.0);
 }
 BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_FramePlainly(benchmark::State& state) {
+  Scene& s = scene();
+  s.zoom(double(state.range(0)));
+  s.layer->setDrawsPlainly(true);
+  for (auto _ : state) s.paint(QRect(0, 0, kWidth, kHeight));
+  s.layer->setDrawsPlainly(false);
+  s.zoom(1.0);
+}
+BENCHMARK(BM_FramePlainly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithoutLayer(benchmark::State& state) {
   Scene& s = scene();
@@ -303,7 +210,8 @@ void BM_TrackingRectQuery(benchmark::State& state) {
   RectField f;
   std::size_t i = 0;
   for (auto _ : state) f.field.mouseMovedTo(f.points[i++ % f.points.size()]);
-  state.counters["events"] = benchmark::Counter(double(f.owner.events), benchmark::Counter::kAvgIterations);
+  state.counters["events"] =
+      benchmark::Counter(double(f.owner.events), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TrackingRectQuery)->Unit(benchmark::kMicrosecond);
 
@@ -325,6 +233,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  if (const char* folder = std::getenv("KH_LAYER_FRAMES")) writeFrames(folder);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   theScene.reset();

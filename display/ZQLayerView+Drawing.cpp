@@ -63,39 +63,65 @@ struct ZQLayerView::Pass {
   const ZQLayerCaches& caches;
   ZQMarkerSprites& sprites;
   std::size_t panels;
+  bool plainly;  // every path through Qt's own stroke and fill (the reference)
 
   // The cache's entry for panel i when it is worth drawing, else null.
   kh::BezierPath* entry(const ZQLayerCaches::Cache& cache, std::size_t i) const {
     if (!caches.fitsChart(cache) || !cache[i] || cache[i]->isEmpty()) return nullptr;
-    return view.needsToDrawRect(cache[i]->paddedBounds()) ? cache[i].get() : nullptr;
+    return view.needsToDrawRect(ZQPaddedBoundsOf(*cache[i])) ? cache[i].get() : nullptr;
   }
-  bool needsDrawing(const kh::BezierPath& path) const {
-    return !path.isEmpty() && view.needsToDrawRect(path.paddedBounds());
+  bool needsDrawing(kh::BezierPath& path) const {
+    return !path.isEmpty() && view.needsToDrawRect(ZQPaddedBoundsOf(path));
   }
-  // Marks (rings, squares, circles) as pictures, anything else as its path.
+  // Marks (rings, squares, circles, arrowheads) as pictures; a wide solid
+  // line as its outline's tiles; anything else as its path.
   void stroke(kh::BezierPath& path, const kh::Color& colour) {
-    const auto* shapes = path.dashPattern().empty() ? ZQMarkerShapesOf(path) : nullptr;
-    if (shapes && sprites.draw(painter, *shapes, path.lineWidth, colour, false)) return;
     const kh::StrokeStyle style{colour, path.lineWidth, path.dashPattern(), path.dashPhase()};
-    // A wide solid line (the own boat's track): its outline kept, filled.
-    if (style.dash.empty() && path.lineWidth * painter.geometry().magnification() > 1.5) {
-      painter.fillPath(
-          ZQSolidStrokeOutlineFor(
-              path, kh::QtPainter::strokePen(style, painter.geometry().magnification())),
+    if (plainly) {
+      painter.strokePath(ZQPainterPathFor(path), style);
+      return;
+    }
+    const auto* shapes = path.dashPattern().empty() ? ZQMarkerShapesOf(path) : nullptr;
+    if (shapes &&
+        sprites.draw(painter, *shapes, ZQMarkerBlitsOf(path, false), path.lineWidth, colour, false))
+      return;
+    const kh::ScrollGeometry& g = painter.geometry();
+    if (style.dash.empty() && path.lineWidth * g.magnification() > 1.5) {
+      fillTiles(
+          ZQTiledStrokeOutlineFor(path, kh::QtPainter::strokePen(style, g.magnification()), g),
           colour);
       return;
     }
     painter.strokePath(ZQPainterPathFor(path), style);
   }
+  // Each tile clipped to its own device pixels, which it covers as the whole
+  // outline would.
+  void fillTiles(const std::vector<ZQOutlineTile>& tiles, const kh::Color& colour) {
+    const kh::ScrollGeometry& g = painter.geometry();
+    QPainter& q = painter.qPainter();
+    for (const ZQOutlineTile& tile : tiles) {
+      if (!view.needsToDrawRect(tile.bounds)) continue;
+      painter.save();
+      const QTransform transform = q.transform();
+      q.resetTransform();
+      q.setClipRect(tile.square.translated(-g.scrollX(), -g.scrollY()), Qt::IntersectClip);
+      q.setTransform(transform);
+      painter.fillPath(tile.outline, colour);
+      painter.restore();
+    }
+  }
   void fill(kh::BezierPath& path, const kh::Color& colour) {
-    const auto* shapes = ZQMarkerShapesOf(path);
-    if (shapes && sprites.draw(painter, *shapes, 0, colour, true)) return;
+    if (!plainly) {
+      const auto* shapes = ZQMarkerShapesOf(path);
+      if (shapes && sprites.draw(painter, *shapes, ZQMarkerBlitsOf(path, true), 0, colour, true))
+        return;
+    }
     painter.fillPath(ZQPainterPathFor(path), colour);
   }
   // A rectangular border clips as a rect, which Qt draws through fastest.
   void clipTo(kh::BezierPath& border) {
-    const auto* shapes = ZQMarkerShapesOf(border);
-    if (shapes && shapes->size() == 1 && !shapes->front().oval) {
+    const auto* shapes = plainly ? nullptr : ZQMarkerShapesOf(border);
+    if (shapes && shapes->size() == 1 && shapes->front().kind == ZQMarkerShape::Kind::rect) {
       const QRectF& r = shapes->front().rect;
       painter.clipToRect({{float(r.x()), float(r.y())}, {float(r.width()), float(r.height())}});
     } else {
@@ -117,7 +143,8 @@ struct ZQLayerView::Pass {
 
 void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
   if (!chart_) return;
-  Pass pass{painter, chartView_, caches_, sprites_, chart_->panels().size()};
+  Pass pass{painter, chartView_, caches_, sprites_, chart_->panels().size(), drawsPlainly_};
+  sprites_.beginPass();
   const ZQPlanningLayerInterface& planning = chartView_.planningLayerController();
   const ZQLiveLayerInterface& live = chartView_.liveLayerController();
 

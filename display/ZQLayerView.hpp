@@ -120,6 +120,10 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
 
   // --- Drawing (ZQLayerViewInterface) ---------------------------------------------------------
   void drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) override;
+  /// YES: every path is stroked and filled by Qt as it stands, without the
+  /// pass's pictures and tiled outlines; the reference their look is
+  /// checked against (tests, benchmark). NO (the default) in the program.
+  void setDrawsPlainly(bool plainly) { drawsPlainly_ = plainly; }
 
   // --- Sizes and redraws ----------------------------------------------------------------------
   /// The sizes for the magnification and every size-dependent cache rebuilt
@@ -212,6 +216,7 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   std::shared_ptr<ZQChart> chart_;
   bool temporarilyHideOurBoat_ = false;
   bool observing_ = false;
+  bool drawsPlainly_ = false;
   std::map<ZQDiamond*, QPointer<ZQDiamondButton>> diamondButtons_;  // the viewport owns them
   std::map<std::pair<std::string, double>, QImage> vesselImages_;
 };

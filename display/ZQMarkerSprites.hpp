@@ -1,13 +1,23 @@
 // ZQMarkerSprites.hpp: the layer's small marks (waypoint squares, route
-// rings, corner squares, end circles) drawn as small antialiased pictures.
-// Each shape is painted once per device size, line width, colour and
-// quarter-pixel position into a picture that is then blitted wherever it
-// recurs, so a thousand markers cost a thousand blits at each pass, not a
-// thousand runs of Qt's stroker and rasteriser. The picture is the shape
-// exactly as the painter would draw it there, within a quarter pixel.
+// rings, arrowheads, corner squares, end circles) drawn as small antialiased
+// pictures. Each shape is painted once per device size and line width (to
+// a 32nd of a device pixel; a triangle: its corners, so an arrowhead turns
+// in steps of well under half a degree), colour and position (to a 16th of a
+// pixel) into a picture that is then blitted wherever it recurs, so a
+// thousand markers cost a thousand blits at each pass, not a thousand runs
+// of Qt's stroker and rasteriser. The picture is the shape as the painter
+// would draw it there, within a 32nd of a pixel.
+//
+// Pictures that a pass did not use are let go at the next pass once there
+// are many; a pass that needs more pictures than are kept draws the rest as
+// paths. What one path's shapes blit (which pictures, where) is kept with the
+// path (ZQMarkerBlits), so the next pass at the same magnification, width
+// and colour only blits: scrolling moves the marks by whole pixels.
 //
 // Example:
-//   if (!sprites.draw(painter, *shapes, entry->lineWidth, colour, false))
+//   sprites.beginPass();
+//   if (!sprites.draw(painter, *shapes, ZQMarkerBlitsOf(*entry, false), entry->lineWidth,
+//                     colour, false))
 //     painter.strokePath(ZQPainterPathFor(*entry), style);   // a large shape: the path
 #pragma once
 
@@ -22,30 +32,61 @@
 
 namespace kh {
 class QtPainter;
-}
+class ScrollGeometry;
+}  // namespace kh
+
+/// One painted mark, cut to the pixels it touches.
+struct ZQMarkerSprite {
+  QImage image;
+  QPoint offset;  // where those pixels lie in the picture as painted
+  std::uint64_t lastPass = 0;
+};
+
+/// What one path's shapes blitted last: the pictures and their places on the
+/// unscrolled device, for the magnification, line width, colour and fill.
+struct ZQMarkerBlits {
+  std::uint64_t generation = 0;  // the sprites' generation they point into; 0: none
+  double magnification = 0, lineWidth = 0, documentHeight = 0;
+  QRgb colour = 0;
+  std::vector<std::pair<QPoint, ZQMarkerSprite*>> blits;
+};
 
 class ZQMarkerSprites {
  public:
+  /// Starts a drawing pass (see above).
+  void beginPass();
   /// Draws the shapes stroked with the line width (view units), or filled,
   /// in the colour; NO (nothing drawn) when a shape is larger than a small
-  /// mark on the screen or the stroke has no width.
-  bool draw(kh::QtPainter& painter, const std::vector<ZQMarkerShape>& shapes, double lineWidth,
-            const kh::Color& colour, bool fill);
+  /// mark on the screen, the stroke has no width, or no more pictures are kept.
+  /// `kept` is what the path's shapes blitted last (see above).
+  bool draw(kh::QtPainter& painter, const std::vector<ZQMarkerShape>& shapes, ZQMarkerBlits& kept,
+            double lineWidth, const kh::Color& colour, bool fill);
   std::size_t spriteCount() const { return sprites_.size(); }
 
  private:
-  // Shape and fill, size and line width in eighths of a device pixel, the
-  // colour, the position's quarter pixels.
+  // Kind and fill, the position's sixteenths of a pixel, size and line
+  // width in 32nds of a device pixel, a triangle's corners from its bounds'
+  // corner in 32nds; a stroke's exact width in view units and the
+  // magnification (Qt strokes lines of at most a pixel in its own way); the
+  // colour.
   struct Key {
-    bool oval, fill;
+    std::uint8_t kind, fill, qx, qy;
     std::uint16_t w, h, lineWidth;
+    std::int16_t corners[6];
+    float viewWidth, scale;
     QRgb colour;
-    std::uint8_t qx, qy;
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const;
   };
-  const QImage& sprite(const Key& key);
-  std::unordered_map<Key, QImage, KeyHash> sprites_;
+  static ZQMarkerSprite paint(const Key& key);
+  // The pictures (painted when missing) and places of the shapes; NO when
+  // a shape is too large or too many pictures would be kept.
+  bool findBlits(const kh::ScrollGeometry& g, const std::vector<ZQMarkerShape>& shapes,
+                 ZQMarkerBlits& kept, float viewWidth, QRgb rgba, bool fill);
+  std::unordered_map<Key, ZQMarkerSprite, KeyHash> sprites_;
+  std::uint64_t pass_ = 0;
+  std::uint64_t generation_ = 1;  // moves on when pictures are let go
+  std::vector<Key> keys_;         // one draw's, kept for its storage
 };

@@ -13,17 +13,33 @@
 
 #include <QPainterPath>
 #include <QPen>
+#include <QRect>
 #include <QRectF>
 
+#include <array>
 #include <vector>
 
 #include "charts/model/BezierPath.hpp"
+#include "platform/ScrollGeometry.hpp"
 
-/// One shape of a marker path: an axis-aligned rectangle or the ellipse in it
-/// (view units).
+struct ZQMarkerBlits;
+
+/// One shape of a marker path (view units): an axis-aligned rectangle, the
+/// ellipse in it, or a closed triangle (an arrowhead) within it.
 struct ZQMarkerShape {
-  bool oval = false;
-  QRectF rect;
+  enum class Kind { rect, oval, triangle };
+  Kind kind = Kind::rect;
+  QRectF rect;                       // a triangle's bounds
+  std::array<QPointF, 3> corners{};  // a triangle's, in drawing order
+};
+
+/// A square of device pixels with the part of a stroke's outline that
+/// covers it: filled (winding) and clipped to the square, it gives those
+/// pixels exactly what filling the whole outline gives them.
+struct ZQOutlineTile {
+  QRect square;     // device pixels of the unscrolled document (x * m, (H - y) * m)
+  kh::Rect bounds;  // view units: where the outline meets the square (what a redraw tests)
+  QPainterPath outline;
 };
 
 /// A new QPainterPath of the path's subpaths and ovals.
@@ -32,10 +48,18 @@ QPainterPath ZQToPainterPath(const kh::BezierPath& path);
 void ZQRenderPath(kh::BezierPath& path);
 /// The path's kept QPainterPath, made and kept first when it has none.
 const QPainterPath& ZQPainterPathFor(kh::BezierPath& path);
-/// The path's shapes when it is made only of closed axis-aligned rectangles
-/// and ovals (at least one); null for any other path.
+/// The path's shapes when it is made only of closed axis-aligned rectangles,
+/// ovals and triangles (at least one); null for any other path.
 const std::vector<ZQMarkerShape>* ZQMarkerShapesOf(kh::BezierPath& path);
-/// The area a solid stroke with the pen covers, made once and kept with the
-/// path until the pen's width changes; fill it (winding) in place of the
-/// stroke. For wide lines drawn at every pass (the own boat's track).
-const QPainterPath& ZQSolidStrokeOutlineFor(kh::BezierPath& path, const QPen& pen);
+/// What the path's shapes blitted last, stroked or filled (ZQMarkerSprites).
+ZQMarkerBlits& ZQMarkerBlitsOf(kh::BezierPath& path, bool fill);
+/// The path's paddedBounds(), worked out once.
+const kh::Rect& ZQPaddedBoundsOf(kh::BezierPath& path);
+/// The area a solid stroke with the pen covers, cut into squares of whole
+/// device pixels of the geometry's magnification (scrolling moves them by
+/// whole pixels); made once and kept with the path until the pen's width or
+/// the magnification changes. Qt fills a long outline in one piece far more
+/// slowly than many small ones, and a square that misses the area being
+/// drawn is skipped. For wide lines drawn at every pass (the own boat's track).
+const std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, const QPen& pen,
+                                                          const kh::ScrollGeometry& geometry);

@@ -1,0 +1,77 @@
+// The layer pass's shortcuts (marks and arrowheads blitted from pictures,
+// wide solid lines filled from tiles of their outline, rectangular clips)
+// against the same scene drawn plainly by Qt: a thousand waypoints, twenty
+// routes and the own boat's track over a 1920 x 1080 viewport. The two may
+// differ by rounding at the edges of shapes, never by a shape's place, size
+// or colour.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include "display/ZQLayerCaches.hpp"
+#include "platform/qt/QtTestApplication.hpp"
+#include "testing/LayerViewScene.hpp"
+#include "testing/UserDefaultsSandbox.hpp"
+
+namespace {
+
+const bool kSandboxed = (kh::useTemporaryUserDefaults(), true);
+
+using kh::testing::LayerViewScene;
+
+class LayerFastDrawingTest : public ::testing::Test {
+ protected:
+  // The rect painted plainly and with the shortcuts, each into a fresh frame.
+  std::pair<QImage, QImage> bothWays(const QRect& rect) {
+    scene.layer->setDrawsPlainly(true);
+    scene.frame.fill(Qt::black);
+    const QImage plain = scene.paint(rect).copy(rect);
+    scene.layer->setDrawsPlainly(false);
+    scene.frame.fill(Qt::black);
+    const QImage fast = scene.paint(rect).copy(rect);
+    return {plain, fast};
+  }
+
+  // Rounding leaves a few pixels a little off; a shape out of place, of
+  // another size or colour, or missing shows as many pixels far off.
+  static void expectAlike(const QImage& plain, const QImage& fast, const std::string& what) {
+    const auto slightly = kh::testing::differingShare(plain, fast, 8);
+    EXPECT_LT(slightly.share, 0.005) << what;
+    EXPECT_LE(slightly.largest, 48) << what;
+  }
+
+  QApplication& app = kh::qtTestApplication();  // before the scene's widgets
+  LayerViewScene scene;
+};
+
+TEST_F(LayerFastDrawingTest, WholeFramesMatchThePlainDrawingAtEachMagnification) {
+  const QRect all(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight);
+  for (double m : {1.0, 1.5, 2.0, 0.5}) {
+    scene.zoom(m);
+    const auto [plain, fast] = bothWays(all);
+    expectAlike(plain, fast, "magnification " + std::to_string(m));
+  }
+}
+
+TEST_F(LayerFastDrawingTest, KeptPicturesAndTilesStayInPlaceAfterScrollingAndInPartialPaints) {
+  const QRect all(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight);
+  bothWays(all);  // everything made at this scroll position
+  const kh::Rect seen = scene.view->visibleRect();
+  scene.view->scrollRectToVisible({{seen.origin.x + 37, seen.origin.y - 53}, seen.size});
+  {
+    const auto [plain, fast] = bothWays(all);
+    expectAlike(plain, fast, "scrolled");
+  }
+  // Rects that cut through pictures and tiles: round the boat, and astride
+  // the panels' meeting line.
+  const QPointF boat =
+      scene.view->convertToViewport(ZQLayerCaches::screenPoint(*scene.boat->position(), 0));
+  for (const QRect& rect :
+       {QRect(boat.toPoint() - QPoint(30, 30), QSize(60, 60)), QRect(900, 300, 190, 170)}) {
+    const auto [plain, fast] = bothWays(rect);
+    expectAlike(plain, fast, "a partial paint");
+  }
+}
+
+}  // namespace
