@@ -94,17 +94,26 @@ struct ZQLayerView::Pass {
     }
     painter.strokePath(ZQPainterPathFor(path), style);
   }
-  // Each tile clipped to its own device pixels, which it covers as the whole
-  // outline would.
-  void fillTiles(const std::vector<ZQOutlineTile>& tiles, const kh::Color& colour) {
+  // Each tile's picture blitted, or its outline filled clipped to its own
+  // device pixels, which it covers as the whole outline would.
+  void fillTiles(std::vector<ZQOutlineTile>& tiles, const kh::Color& colour) {
     const kh::ScrollGeometry& g = painter.geometry();
+    const QPoint scroll(g.scrollX(), g.scrollY());
     QPainter& q = painter.qPainter();
-    for (const ZQOutlineTile& tile : tiles) {
+    for (ZQOutlineTile& tile : tiles) {
       if (!view.needsToDrawRect(tile.bounds)) continue;
+      if (const QImage* picture = ZQPictureOfTile(tile, colour, g)) {
+        if (picture->isNull()) continue;  // touches no pixel
+        const QTransform transform = q.transform();
+        q.resetTransform();
+        q.drawImage(tile.pictureAt - scroll, *picture);
+        q.setTransform(transform);
+        continue;
+      }
       painter.save();
       const QTransform transform = q.transform();
       q.resetTransform();
-      q.setClipRect(tile.square.translated(-g.scrollX(), -g.scrollY()), Qt::IntersectClip);
+      q.setClipRect(tile.square.translated(-scroll), Qt::IntersectClip);
       q.setTransform(transform);
       painter.fillPath(tile.outline, colour);
       painter.restore();

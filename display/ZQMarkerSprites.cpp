@@ -98,6 +98,12 @@ ZQMarkerSprite ZQMarkerSprites::paint(const Key& key) {
   }
   p.end();
   // Only the touched pixels are blitted: fewer rows and columns to blend.
+  ZQMarkerSprite sprite;
+  sprite.image = ZQCutToTouchedPixels(image, sprite.offset);
+  return sprite;
+}
+
+QImage ZQCutToTouchedPixels(const QImage& image, QPoint& offset) {
   int top = image.height(), bottom = -1, left = image.width(), right = -1;
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -107,9 +113,11 @@ ZQMarkerSprite ZQMarkerSprites::paint(const Key& key) {
         left = std::min(left, x), right = std::max(right, x);
       }
   }
+  offset = QPoint();
   if (bottom < 0) return {};
   const QRect touched(QPoint(left, top), QPoint(right, bottom));
-  return {image.copy(touched), touched.topLeft()};
+  offset = touched.topLeft();
+  return image.copy(touched);
 }
 
 bool ZQMarkerSprites::draw(kh::QtPainter& painter, const std::vector<ZQMarkerShape>& shapes,

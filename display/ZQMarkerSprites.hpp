@@ -35,6 +35,10 @@ class QtPainter;
 class ScrollGeometry;
 }  // namespace kh
 
+/// The part of a premultiplied picture that holds its touched pixels (alpha
+/// above 0), and in `offset` where that part lies; a null picture when none is.
+QImage ZQCutToTouchedPixels(const QImage& image, QPoint& offset);
+
 /// One painted mark, cut to the pixels it touches.
 struct ZQMarkerSprite {
   QImage image;

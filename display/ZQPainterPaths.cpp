@@ -1,6 +1,7 @@
 // ZQPainterPaths.cpp: plain paths to Qt's, made once and kept.
 #include "display/ZQPainterPaths.hpp"
 
+#include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "display/ZQMarkerSprites.hpp"
+#include "platform/qt/QtPainter.hpp"
 
 namespace {
 
@@ -62,9 +64,9 @@ std::optional<ZQMarkerShape> triangle(const kh::BezierPath::Subpath& sub) {
 
 Rendering& renderingOf(kh::BezierPath& path) {
   if (!path.rendering()) ZQRenderPath(path);
-  // The display is the only maker of renderings, and it makes only these.
-  return *std::const_pointer_cast<Rendering>(
-      std::static_pointer_cast<const Rendering>(path.rendering()));
+  // The display is the only maker of renderings, and it makes only these
+  // (a plain cast: no count taken and dropped at every look).
+  return *static_cast<Rendering*>(const_cast<void*>(path.rendering().get()));
 }
 
 // --- The tiled outline ----------------------------------------------------------------------
@@ -343,10 +345,11 @@ struct TileMaker {
       const QRectF square = viewSquare(key.first, key.second);
       const QRectF meets = square.intersected(outline.boundingRect());
       if (meets.isEmpty()) continue;
-      tiles.push_back({QRect(key.first * kTileSide, key.second * kTileSide, kTileSide, kTileSide),
-                       kh::Rect{{float(meets.x()), float(meets.y())},
-                                {float(meets.width()), float(meets.height())}},
-                       std::move(outline)});
+      ZQOutlineTile& tile = tiles.emplace_back();
+      tile.square = QRect(key.first * kTileSide, key.second * kTileSide, kTileSide, kTileSide);
+      tile.bounds = kh::Rect{{float(meets.x()), float(meets.y())},
+                             {float(meets.width()), float(meets.height())}};
+      tile.outline = std::move(outline);
     }
     return tiles;
   }
@@ -362,9 +365,11 @@ std::vector<ZQOutlineTile> wholeOutline(const QPainterPath& path, const QPen& pe
   const int x0 = int(std::floor(b.left() * m)) - 1, x1 = int(std::ceil(b.right() * m)) + 1;
   const int y0 = int(std::floor((h - b.bottom()) * m)) - 1;
   const int y1 = int(std::ceil((h - b.top()) * m)) + 1;
-  return {{QRect(x0, y0, x1 - x0, y1 - y0),
-           kh::Rect{{float(b.x()), float(b.y())}, {float(b.width()), float(b.height())}},
-           std::move(outline)}};
+  std::vector<ZQOutlineTile> tiles(1);
+  tiles[0].square = QRect(x0, y0, x1 - x0, y1 - y0);
+  tiles[0].bounds = kh::Rect{{float(b.x()), float(b.y())}, {float(b.width()), float(b.height())}};
+  tiles[0].outline = std::move(outline);
+  return tiles;
 }
 
 }  // namespace
@@ -426,8 +431,8 @@ const kh::Rect& ZQPaddedBoundsOf(kh::BezierPath& path) {
   return renderingOf(path).paddedBounds;
 }
 
-const std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, const QPen& pen,
-                                                          const kh::ScrollGeometry& geometry) {
+std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, const QPen& pen,
+                                                    const kh::ScrollGeometry& geometry) {
   Rendering& r = renderingOf(path);
   const double m = geometry.magnification(), height = geometry.documentSize().height;
   if (r.tilesWidth != pen.widthF() || r.tilesMagnification != m || r.tilesHeight != height) {
@@ -440,4 +445,26 @@ const std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, 
     r.tilesHeight = height;
   }
   return r.tiles;
+}
+
+const QImage* ZQPictureOfTile(ZQOutlineTile& tile, const kh::Color& colour,
+                              const kh::ScrollGeometry& geometry) {
+  if (tile.square.width() > kTileSide || tile.square.height() > kTileSide) return nullptr;
+  const QColor c = kh::qColor(colour);
+  if (tile.pictureColour == c.rgba()) return &tile.picture;
+  QImage image(tile.square.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // The layer's transform, moved by whole pixels to the square's corner.
+  const double m = geometry.magnification();
+  p.setTransform(QTransform(m, 0, 0, -m, -double(tile.square.x()),
+                            double(geometry.documentSize().height) * m - tile.square.y()));
+  p.fillPath(tile.outline, c);
+  p.end();
+  QPoint offset;
+  tile.picture = ZQCutToTouchedPixels(image, offset);
+  tile.pictureAt = tile.square.topLeft() + offset;
+  tile.pictureColour = c.rgba();
+  return &tile.picture;
 }

@@ -11,15 +11,18 @@
 //   painter.strokePath(ZQPainterPathFor(*entry), style);  // the kept one
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
 #include <QRectF>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "charts/model/BezierPath.hpp"
+#include "platform/Color.hpp"
 #include "platform/ScrollGeometry.hpp"
 
 struct ZQMarkerBlits;
@@ -40,6 +43,11 @@ struct ZQOutlineTile {
   QRect square;     // device pixels of the unscrolled document (x * m, (H - y) * m)
   kh::Rect bounds;  // view units: where the outline meets the square (what a redraw tests)
   QPainterPath outline;
+  // The outline filled in one colour into a picture of the square, cut to
+  // the pixels it touches; made when first drawn (ZQPictureOfTile).
+  QImage picture;
+  QPoint pictureAt;  // its top left on the unscrolled device
+  std::optional<QRgb> pictureColour;
 };
 
 /// A new QPainterPath of the path's subpaths and ovals.
@@ -61,5 +69,11 @@ const kh::Rect& ZQPaddedBoundsOf(kh::BezierPath& path);
 /// the magnification changes. Qt fills a long outline in one piece far more
 /// slowly than many small ones, and a square that misses the area being
 /// drawn is skipped. For wide lines drawn at every pass (the own boat's track).
-const std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, const QPen& pen,
-                                                          const kh::ScrollGeometry& geometry);
+std::vector<ZQOutlineTile>& ZQTiledStrokeOutlineFor(kh::BezierPath& path, const QPen& pen,
+                                                    const kh::ScrollGeometry& geometry);
+/// The tile's outline filled in the colour, as a picture to blit at its
+/// pictureAt less the scroll offset (a null picture: no pixel touched); made
+/// once per colour. Null for a tile larger than a square (a line too long to
+/// cut up), whose outline is filled as it stands.
+const QImage* ZQPictureOfTile(ZQOutlineTile& tile, const kh::Color& colour,
+                              const kh::ScrollGeometry& geometry);
