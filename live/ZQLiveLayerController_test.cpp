@@ -929,6 +929,36 @@ TEST_F(SleepAndWake, StopInTheCountdownSwitchesTheGPSOff) {
   EXPECT_FALSE(ports_.ttylinkWithName(device(0))->isOpen());
 }
 
+TEST_F(SleepAndWake, APlanPostingNMEAKeepsItsOutputPortThroughASleep) {
+  auto plan = std::make_shared<ZQPassagePlan>();
+  boat_->setActivePassagePlan(plan);
+  ports_.output = ports_.object(device(2));
+  live().connectNMEAOutput();
+  const std::shared_ptr<Ttylink> port = ports_.ttylinkWithName(device(2));
+  const int fd = port->fd();
+  live().willSleepWillQuit(false);
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusOff);
+  EXPECT_EQ(live().ttylinkNameInUseForOutput(), device(2));  // kept named and open
+  EXPECT_TRUE(port->isOpen());
+  live().didWake();
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusWorking);
+  EXPECT_EQ(port->fd(), fd);  // shared, not opened again
+
+  // Writing not allowed: the plan stops posting, the status stays.
+  defaults_.setBool(false, kh::keys::allowWritingToTtylink);
+  live().writeNMEAText("$GPXTE,A,A,0.25,L,N*69\r\n");
+  EXPECT_FALSE(plan->postsNMEA());
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusWorking);
+  // No output port: 301, and the plan stops posting too.
+  defaults_.setBool(true, kh::keys::allowWritingToTtylink);
+  plan->setPostsNMEA(true);
+  live().disconnectNMEAOutput(true);
+  EXPECT_FALSE(port->isOpen());
+  live().writeNMEAText("$GPXTE,A,A,0.25,L,N*69\r\n");
+  EXPECT_EQ(live().nmeaOutputStatus(), kZQNMEAOutputStatusNoPort);
+  EXPECT_FALSE(plan->postsNMEA());
+}
+
 TEST_F(SleepAndWake, WakingWithTheLinksOffAsksNothing) {
   live().willSleepWillQuit(false);
   record_.clear();
