@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -273,49 +274,108 @@ bool writeFileAtomicallyInPieces(const fs::path& linkOrPath, const FileProducer&
 
 namespace {
 
-// What the look-up without regard to case asks of the file system, about
-// paths given as text.
-struct Lookups {
-  std::function<bool(const std::string&)> rootIsFolder;               // links followed
-  std::function<std::optional<FileType>(const std::string&)> typeOf;  // as fileTypeOf
-  std::function<std::optional<std::vector<std::string>>(const std::string&)> namesIn;
+// Whether a folder's entry is a better match for a name without regard to
+// case than the best so far: of several spellings the first in byte order
+// wins, so the answer doesn't hang on the order of a listing.
+bool betterMatch(const std::string& candidate, std::string_view name,
+                 const std::optional<std::string>& best) {
+  return equalsIgnoringCase(candidate, name) && (!best || candidate < *best);
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// What the look-up without regard to case asks of the file system, straight.
+struct AskTheDisk {
+  bool rootIsFolder(const std::string& root) {
+    std::error_code ec;
+    return fs::is_directory(root, ec);
+  }
+  std::optional<FileType> typeIn(const std::string& folder, std::string_view name) {
+    return fileTypeOf(joined(folder, name));
+  }
+  std::optional<std::pair<std::string, FileType>> matchIgnoringCase(const std::string& folder,
+                                                                     std::string_view name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::optional<std::string> best;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) return std::nullopt;
+      std::string candidate = it->path().filename().string();
+      if (betterMatch(candidate, name, best)) best = std::move(candidate);
+    }
+    if (!best) return std::nullopt;
+    const auto type = typeIn(folder, *best);
+    if (!type) return std::nullopt;
+    return std::pair{std::move(*best), *type};
+  }
+};
+
+// The same through the folders' listings.
+struct AskTheListings {
+  FolderListings& listings;
+  bool rootIsFolder(const std::string& root) { return listings.isFolder(root); }
+  std::optional<FileType> typeIn(const std::string& folder, std::string_view name) {
+    const FolderListings::Entries* entries = listings.entriesOf(folder);
+    if (entries == nullptr) return fileTypeOf(joined(folder, name));
+    const auto entry = entries->find(name);
+    if (entry == entries->end()) return std::nullopt;
+    return entry->second;
+  }
+  std::optional<std::pair<std::string, FileType>> matchIgnoringCase(const std::string& folder,
+                                                                     std::string_view name) {
+    const FolderListings::Entries* entries = listings.entriesOf(folder);
+    if (entries == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    FileType type = FileType::other;
+    for (const auto& [candidate, candidateType] : *entries)
+      if (betterMatch(candidate, name, best)) {
+        best = candidate;
+        type = candidateType;
+      }
+    if (!best) return std::nullopt;
+    return std::pair{std::move(*best), type};
+  }
 };
 
 // On text rather than std::filesystem::path, whose every join and
 // comparison splits the path again: a pass over thousands of chart folders
-// spent most of its time there.
-std::optional<fs::path> findIgnoringCase(const fs::path& root, const fs::path& relative,
-                                         const Lookups& ask) {
-  if (relative.is_absolute()) return std::nullopt;
-  const std::string& parts = relative.native();
-  std::string current = root.native();
+// spent most of its time there. Each name on the way is looked up once in
+// its folder, which also says whether it is a folder to go on into.
+template <class Ask>
+std::optional<fs::path> findIgnoringCase(const std::string& root, std::string_view relative,
+                                         Ask&& ask) {
+  if (!relative.empty() && relative.front() == '/') return std::nullopt;
+  std::string current = root;
   bool atRoot = true;
-  for (std::size_t at = 0; at <= parts.size();) {
-    std::size_t end = parts.find('/', at);
-    if (end == std::string::npos) end = parts.size();
-    const std::string name = parts.substr(at, end - at);
+  FileType type = FileType::other;  // of current, below the root
+  for (std::size_t at = 0; at <= relative.size();) {
+    std::size_t end = relative.find('/', at);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view name = relative.substr(at, end - at);
     at = end + 1;
     if (name.empty()) continue;  // a trailing or doubled separator
     if (name == "." || name == "..") return std::nullopt;
-    // The exact spelling first: it is also the only lookup that needs no listing.
     // A folder on the way must be a real folder: links are not followed
     // (the root itself may be reached through one).
-    const bool isFolder =
-        atRoot ? ask.rootIsFolder(current) : ask.typeOf(current) == FileType::directory;
+    const bool isFolder = atRoot ? ask.rootIsFolder(current) : type == FileType::directory;
     if (!isFolder) return std::nullopt;
-    const std::string folder = current;
-    if (!current.empty() && current.back() != '/') current += '/';
-    const std::size_t nameAt = current.size();
-    current += name;
     atRoot = false;
-    if (ask.typeOf(current)) continue;
-    const auto names = ask.namesIn(folder);
-    if (!names) return std::nullopt;
-    std::optional<std::string> best;
-    for (const std::string& candidate : *names)
-      if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
-    if (!best) return std::nullopt;
-    current.replace(nameAt, std::string::npos, *best);
+    // The exact spelling first: it is also the only lookup that needs no listing.
+    if (const auto exact = ask.typeIn(current, name)) {
+      current = joined(current, name);
+      type = *exact;
+      continue;
+    }
+    auto match = ask.matchIgnoringCase(current, name);
+    if (!match) return std::nullopt;
+    current = joined(current, match->first);
+    type = match->second;
   }
   return fs::path(std::move(current));
 }
@@ -323,39 +383,12 @@ std::optional<fs::path> findIgnoringCase(const fs::path& root, const fs::path& r
 }  // namespace
 
 std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative) {
-  return findIgnoringCase(
-      root, relative,
-      {[](const std::string& path) {
-         std::error_code ec;
-         return fs::is_directory(path, ec);
-       },
-       [](const std::string& path) { return fileTypeOf(path); },
-       [](const std::string& folder) -> std::optional<std::vector<std::string>> {
-         std::error_code ec;
-         fs::directory_iterator it(folder, ec);
-         if (ec) return std::nullopt;
-         std::vector<std::string> names;
-         for (; it != fs::directory_iterator(); it.increment(ec)) {
-           if (ec) return std::nullopt;
-           names.push_back(it->path().filename().string());
-         }
-         return names;
-       }});
+  return findIgnoringCase(root.native(), relative.native(), AskTheDisk{});
 }
 
-std::optional<fs::path> findPathIgnoringCase(const fs::path& root, const fs::path& relative,
+std::optional<fs::path> findPathIgnoringCase(const fs::path& root, std::string_view relative,
                                              FolderListings& listings) {
-  return findIgnoringCase(
-      root, relative,
-      {[&](const std::string& path) { return listings.isFolder(path); },
-       [&](const std::string& path) { return listings.typeOf(path); },
-       [&](const std::string& folder) -> std::optional<std::vector<std::string>> {
-         const FolderListings::Entries* entries = listings.entriesOf(folder);
-         if (entries == nullptr) return std::nullopt;
-         std::vector<std::string> names;
-         for (const auto& [name, type] : *entries) names.push_back(name);
-         return names;
-       }});
+  return findIgnoringCase(root.native(), relative, AskTheListings{listings});
 }
 
 namespace {

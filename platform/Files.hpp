@@ -79,9 +79,10 @@ bool writeFileAtomicallyInPieces(const std::filesystem::path& path, const FilePr
 std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
                                                           const std::filesystem::path& relative);
 /// The same from the folders' listings (FolderListings.hpp), each folder
-/// listed once for many look-ups.
+/// listed once for many look-ups; `relative` is the text of the path
+/// ("GB/012/1234"), so it is not split into a std::filesystem::path.
 std::optional<std::filesystem::path> findPathIgnoringCase(const std::filesystem::path& root,
-                                                          const std::filesystem::path& relative,
+                                                          std::string_view relative,
                                                           FolderListings& listings);
 
 enum class FileType { regular, directory, symlink, other };

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/Files.hpp"
 
@@ -36,8 +37,17 @@ class FolderListings {
     bool listed = false;
     Entries entries;
   };
-  std::map<std::string, Listing, std::less<>> folders_;
-  std::map<std::string, bool, std::less<>> isFolder_;
+  // Hashed: a folder's path is long, and its leading part the same for all.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const {
+      return std::hash<std::string_view>{}(path);
+    }
+  };
+  template <class T>
+  using ByPath = std::unordered_map<std::string, T, PathHash, std::equal_to<>>;
+  ByPath<Listing> folders_;
+  ByPath<bool> isFolder_;
 };
 
 }  // namespace kh

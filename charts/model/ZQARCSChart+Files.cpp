@@ -17,7 +17,6 @@
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "charts/model/ZQStringExtensions.hpp"
 #include "platform/Files.hpp"
-#include "platform/FolderListings.hpp"
 #include "platform/Log.hpp"
 #include "platform/Numbers.hpp"
 
@@ -151,12 +150,21 @@ bool ZQARCSChart::populateHeaderForChart(ZQARCSChart* chart, const kh::Bytes* da
   return true;
 }
 
+const std::optional<std::filesystem::path>& ZQARCSChart::DiskLookups::serviceFolderOf(
+    const ZQHCRFChartService& service) {
+  auto [at, added] = serviceFolders_.try_emplace(&service);
+  if (added) at->second = service.folderPathHD();
+  return at->second;
+}
+
 std::optional<std::filesystem::path> ZQARCSChart::pathOnDisk(std::string_view extension,
-                                                             kh::FolderListings* listings) const {
+                                                             DiskLookups* lookups) const {
   if (extension.find('/') != std::string_view::npos) return std::nullopt;
   auto number = kh::checkedChartNumber(chartNumber_);
   if (!number || !chartService_ || !publisher_) return std::nullopt;
-  auto serviceFolder = chartService_->folderPathHD();
+  std::optional<std::filesystem::path> ownServiceFolder;
+  const auto& serviceFolder = lookups ? lookups->serviceFolderOf(*chartService_)
+                                      : (ownServiceFolder = chartService_->folderPathHD());
   if (!serviceFolder) return std::nullopt;
   // Joined as text: every join of a std::filesystem::path splits it again,
   // and the status pass asks for thousands.
@@ -165,10 +173,11 @@ std::optional<std::filesystem::path> ZQARCSChart::pathOnDisk(std::string_view ex
   if (!extension.empty()) relative += '/' + *number + '.' + std::string(extension);
   // The exact spelling is tried first, so a database as the program writes
   // it costs no folder listing.
-  auto found = listings ? kh::findPathIgnoringCase(*serviceFolder, relative, *listings)
-                        : kh::findPathIgnoringCase(*serviceFolder, relative);
+  auto found = lookups ? kh::findPathIgnoringCase(*serviceFolder, relative, lookups->listings)
+                       : kh::findPathIgnoringCase(*serviceFolder, relative);
   if (!found) return std::nullopt;
-  const auto type = listings ? listings->typeOf(found->native()) : kh::fileTypeOf(*found);
+  const auto type =
+      lookups ? lookups->listings.typeOf(found->native()) : kh::fileTypeOf(*found);
   const bool wanted =
       extension.empty() ? type == kh::FileType::directory : type == kh::FileType::regular;
   return wanted ? found : std::nullopt;

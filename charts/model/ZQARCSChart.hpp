@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "charts/model/BezierPath.hpp"
 #include "platform/Codable.hpp"
+#include "platform/FolderListings.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/IndexSet.hpp"
 #include "platform/KeyedArchiver.hpp"
@@ -42,9 +44,6 @@ class ZQARCSPanel;
 class ZQARCSTile;
 class ZQHCRFPublisher;
 class ZQHCRFChartService;
-namespace kh {
-class FolderListings;
-}
 
 class ZQARCSChart : public kh::Object, public kh::Codable {
  public:
@@ -103,10 +102,11 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   /// for GB/0000/1101/1101.CHR), as a database copied by hand may spell them.
   /// The folder check, the status, verification and the opener's reading all
   /// go through it. nullopt when it isn't there.
-  /// With listings, the folders are looked at through them (a pass over all
-  /// the entries lists each folder once).
+  /// With lookups, what one chart learns of the disk serves the next (a pass
+  /// over all the entries lists each folder once).
+  struct DiskLookups;
   std::optional<std::filesystem::path> pathOnDisk(std::string_view extension = {},
-                                                  kh::FolderListings* listings = nullptr) const;
+                                                  DiskLookups* lookups = nullptr) const;
   std::optional<kh::Bytes> headerOnVolume(const std::filesystem::path* volume) const;
   /// The publisher's CHART.CAT and PLAN.CAT on disk.
   std::shared_ptr<const kh::Bytes> chartCatalogueHD() const;
@@ -305,4 +305,14 @@ class ZQARCSChart : public kh::Object, public kh::Codable {
   std::vector<std::shared_ptr<ZQARCSTile>> tilesHR_;
   std::vector<std::shared_ptr<ZQARCSTile>> tilesLR_;
   std::int32_t verificationStatus_ = 0;
+};
+
+/// What a pass over many charts' folders on disk learns once for all of
+/// them: the folders' listings and each chart service's folder.
+struct ZQARCSChart::DiskLookups {
+  kh::FolderListings listings;
+  const std::optional<std::filesystem::path>& serviceFolderOf(const ZQHCRFChartService& service);
+
+ private:
+  std::map<const ZQHCRFChartService*, std::optional<std::filesystem::path>> serviceFolders_;
 };

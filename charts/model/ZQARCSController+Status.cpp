@@ -2,7 +2,11 @@
 // the gathering of the checksums a chart's verification compares.
 #include "charts/model/ZQARCSController.hpp"
 
+#include <future>
+#include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "charts/model/ChartInstallationHooks.hpp"
 #include "charts/model/HCRFRecords.hpp"
@@ -10,7 +14,6 @@
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQCRC32.hpp"
-#include "platform/FolderListings.hpp"
 #include "platform/Numbers.hpp"
 
 namespace {
@@ -33,14 +36,34 @@ void storeCatalogueChecksum(kh::Dictionary& item, std::string_view text) {
 }  // namespace
 
 void ZQARCSController::checkStatusOfInstalledCharts() {
-  // Each chart's folder is found through listings of the database's folders,
-  // each made once for all the charts in it.
-  kh::FolderListings listings;
+  // Whether each chart's folder is on disk is found first, service by
+  // service, each on a thread of its own through listings of the service's
+  // folders, each listed once for all the charts in it. Only looking at the
+  // disk happens there: the statuses are set here, in the list's order.
+  std::map<const ZQHCRFChartService*, std::vector<std::size_t>> chartsOfService;
+  for (std::size_t i = 0; i < installedCharts_.size(); ++i)
+    if (installedCharts_[i]) chartsOfService[installedCharts_[i]->chartService().get()].push_back(i);
+  std::vector<char> onDisk(installedCharts_.size(), 0);
+  const auto findFolders = [this, &onDisk](const std::vector<std::size_t>& charts) {
+    ZQARCSChart::DiskLookups lookups;
+    for (const std::size_t i : charts)
+      onDisk[i] = installedCharts_[i]->pathOnDisk({}, &lookups).has_value();
+  };
+  std::vector<std::future<void>> finding;
+  for (const auto& [service, charts] : chartsOfService) {
+    try {
+      finding.push_back(std::async(std::launch::async, findFolders, std::cref(charts)));
+    } catch (const std::system_error&) {  // no thread to be had
+      findFolders(charts);
+    }
+  }
+  for (auto& found : finding) found.get();
+
   bool openable = false;
-  for (const auto& chart : installedCharts_) {
+  for (std::size_t i = 0; i < installedCharts_.size(); ++i) {
+    const auto& chart = installedCharts_[i];
     if (!chart) continue;
-    const bool onDisk = chart->pathOnDisk({}, &listings).has_value();
-    const std::int32_t status = chart->statusWithFolderOnDisk_(onDisk, false);
+    const std::int32_t status = chart->statusWithFolderOnDisk_(onDisk[i] != 0, false);
     chart->setStatus(status);
     openable = openable || status >= kh::kChartStatusOpenable;
   }
