@@ -56,6 +56,8 @@ struct LayerViewScene {
     for (const char* key : {"planningLayerVisible", "liveLayerVisible", "showProjectedPosition"})
       defaults.setBool(true, key);
     defaults.setBool(false, "scrollChartWithPosition");  // a fix redraws, it doesn't scroll
+    // Name flags are the labels' own cost, measured by themselves (FrameWithNameFlags).
+    defaults.setBool(false, "showWaypointLabels");
     chart = chartWithPanels({linearPanel(kLon0, kLat0, k, {{0, 0}, {4000, 4000}}),
                              linearPanel(kLon0, kLat0, k, {{4000, 0}, {4000, 4000}})});
     ZQChart::replaceSharedChartWithChart(chart);
