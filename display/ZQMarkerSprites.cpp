@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -39,13 +40,18 @@ std::size_t ZQMarkerSprites::KeyHash::operator()(const Key& k) const {
   return std::size_t(h);
 }
 
+std::uint64_t ZQMarkerSprites::nextGeneration() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
 void ZQMarkerSprites::beginPass() {
   ++pass_;
   if (sprites_.size() < kMostSprites) return;
   // Let go of what the last pass didn't use.
   if (std::erase_if(sprites_,
                     [this](const auto& entry) { return entry.second.lastPass + 1 < pass_; }) > 0)
-    ++generation_;  // what paths kept may point at pictures gone
+    generation_ = nextGeneration();  // what paths kept may point at pictures gone
 }
 
 ZQMarkerSprite ZQMarkerSprites::paint(const Key& key) {

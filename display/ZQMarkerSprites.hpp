@@ -91,6 +91,10 @@ class ZQMarkerSprites {
                  ZQMarkerBlits& kept, float viewWidth, QRgb rgba, bool fill);
   std::unordered_map<Key, ZQMarkerSprite, KeyHash> sprites_;
   std::uint64_t pass_ = 0;
-  std::uint64_t generation_ = 1;  // moves on when pictures are let go
-  std::vector<Key> keys_;         // one draw's, kept for its storage
+  // Moves on when pictures are let go. Drawn from one count for all sets of
+  // sprites, so what a path kept from one set (another view's, or one gone)
+  // never passes for another's.
+  static std::uint64_t nextGeneration();
+  std::uint64_t generation_ = nextGeneration();
+  std::vector<Key> keys_;  // one draw's, kept for its storage
 };
