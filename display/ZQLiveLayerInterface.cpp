@@ -1,9 +1,10 @@
 // ZQLiveLayerInterface.cpp: the live layer's default: the watched range
-// circles and a fix made by clicking.
+// circles, a fix made by clicking, and the archived tracks a GPX import adds to.
 #include "display/ZQLiveLayerInterface.hpp"
 
 #include <algorithm>
 
+#include "charts/model/PortolanConstants.hpp"
 #include "display/ZQChartView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQMainWindowInterface.hpp"
@@ -13,7 +14,10 @@
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
 #include "navigation/ZQTrack.hpp"
+#include "platform/Files.hpp"
 #include "platform/Log.hpp"
+#include "platform/PropertyList.hpp"
+#include "shell/ZQPassageListFiles.hpp"
 
 ZQDefaultLiveLayer::ZQDefaultLiveLayer(ZQChartView& chartView) : chartView_(chartView) {}
 
@@ -49,11 +53,6 @@ void ZQDefaultLiveLayer::createFixAtLonLat(kh::Point lonLat) {
 
 std::shared_ptr<ZQKHAISSender> ZQDefaultLiveLayer::ourBoat() const {
   return ZQKHAISSender::ourBoat();
-}
-
-std::shared_ptr<ZQTrack> ZQDefaultLiveLayer::currentTrackFromFile() {
-  if (const auto& track = ourBoat()->track()) return track;
-  return std::make_shared<ZQTrack>();
 }
 
 void ZQDefaultLiveLayer::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
@@ -99,4 +98,82 @@ void ZQDefaultLiveLayer::confirmManualFix() {
 
 void ZQDefaultLiveLayer::showAISDetail(const std::shared_ptr<kh::Object>&) {
   kh::log("showAISDetail: no AIS library without the live layer. Ignoring.");
+}
+
+// --- The archive and the current track --------------------------------------------------
+
+namespace {
+constexpr std::string_view kArchivedTracks = "ArchivedTracks";
+constexpr std::string_view kArchivedTracksBackup = "ArchivedTracksBackup";
+constexpr std::string_view kCurrentTrack = "CurrentTrack";
+}  // namespace
+
+bool ZQDefaultLiveLayer::addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                                             std::string_view archive) {
+  if (archive != kArchivedTracks) return false;
+  if (archiveLoaded_ || !passageDataFolder_) {
+    archivedTracks_.insert(archivedTracks_.end(), tracks.begin(), tracks.end());
+    archiveLoaded_ = true;
+    if (!passageDataFolder_) return true;  // kept in memory only
+  }
+  ZQPassageListFiles files([this] { return std::filesystem::path(passageDataFolder_()); });
+  kh::Array stored;
+  if (archiveLoaded_) {
+    for (const auto& track : archivedTracks_)
+      if (auto plist = track->convertToPlist()) stored.push_back(kh::Value(std::move(*plist)));
+  } else {
+    // The archive is not read: its dictionaries are kept as they are and the
+    // new tracks appended, so tracks of other charts stay stored.
+    ZQPassageListFiles::Reading reading = files.readArray(files.pathFor(kArchivedTracks, {}));
+    if (!reading.problem.empty()) {
+      kh::log("The archived tracks could not be read (" + reading.problem +
+              "), so no track is added to them.");
+      return false;
+    }
+    stored = std::move(reading.elements);
+    for (const auto& track : tracks)
+      if (auto plist = track->convertToPlist()) stored.push_back(kh::Value(std::move(*plist)));
+  }
+  std::string error;
+  if (files.save(std::move(stored), kArchivedTracks, kArchivedTracksBackup, std::nullopt, &error))
+    return true;
+  kh::log("Track file writing failed: " + error);
+  return false;
+}
+
+void ZQDefaultLiveLayer::readArchiveFromFile(std::string_view archive) {
+  if (archive != kArchivedTracks || !passageDataFolder_) return;
+  ZQPassageListFiles files([this] { return std::filesystem::path(passageDataFolder_()); });
+  ZQPassageListFiles::Reading reading = files.readArray(files.pathFor(kArchivedTracks, {}));
+  std::vector<std::shared_ptr<ZQTrack>> tracks;
+  for (const kh::Value& element : reading.elements)
+    if (auto track = ZQTrack::initWithPlist(element)) tracks.push_back(std::move(track));
+  archivedTracks_ = std::move(tracks);
+  archiveLoaded_ = true;
+}
+
+void ZQDefaultLiveLayer::loadArchivedTracksIfNecessary() {
+  if (!archiveLoaded_) readArchiveFromFile(kArchivedTracks);
+}
+
+std::shared_ptr<ZQTrack> ZQDefaultLiveLayer::currentTrackFromFile() {
+  if (const auto& track = ourBoat()->track()) return track;
+  auto fresh = [] {
+    auto track = std::make_shared<ZQTrack>();
+    track->setVisible(true);
+    return track;
+  };
+  if (!passageDataFolder_) return fresh();
+  const std::filesystem::path file = std::filesystem::path(passageDataFolder_()) /
+                                     (std::string(kCurrentTrack) + "." + std::string(ZQDplist));
+  if (!kh::fileTypeOf(file)) return fresh();
+  std::string error;
+  std::optional<kh::Value> plist = kh::readPropertyListFile(file, &error);
+  std::shared_ptr<ZQTrack> track = plist ? ZQTrack::initWithPlist(*plist) : nullptr;
+  if (!track) {
+    kh::log("The current track " + file.string() + " could not be read. " + error);
+    return fresh();
+  }
+  track->setVisible(true);
+  return track;
 }

@@ -10,17 +10,24 @@
 // (each at most once), makes a fix where the chart is Command-clicked in fix
 // mode, and has no hand-bearing line to place (beep). No link runs and nothing
 // is recorded, so sleep, quit and wake have nothing to save or resume, and
-// around a chart opening it saves and loads nothing: the own boat
+// around a chart opening it saves nothing: the own boat
 // (ZQKHAISSender::ourBoat) keeps its track and is put at the track's last
 // point on the new chart, and finding the boat shows it at 100 %.
 // Clearing the fix drops that fix; removing track points, go-to navigation,
 // confirming a fix and the AIS detail log and do nothing.
+// Tracks a GPX import brings are added to the archived tracks: appended to the
+// ArchivedTracks file (with its backup) while the archive is not read, else
+// to the list read, which is then saved whole; the archive is read for an
+// export once; the current track is the own boat's, else its file's.
 //
 // Example:
 //   live.addRangeCircle(position->attachRangeCircle());
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Geometry.hpp"
@@ -102,6 +109,16 @@ class ZQLiveLayerInterface : public kh::ZQSleeping {
   virtual void confirmManualFix() = 0;
   /// Opens the AIS library's detail of the target (a vessel wrapper).
   virtual void showAISDetail(const std::shared_ptr<kh::Object>& target) = 0;
+
+  // --- What the planning layer's GPX commands ask -----------------------------------------
+  /// Appends the tracks to the archive of the name ("ArchivedTracks") and
+  /// saves it; false when they could not be saved.
+  virtual bool addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                                   std::string_view archive) = 0;
+  /// Whether the archived tracks are held in memory.
+  virtual bool archivedTracksLoaded() const = 0;
+  /// Reads the archive of the name again, replacing the list in memory.
+  virtual void readArchiveFromFile(std::string_view archive) = 0;
 };
 
 /// The working default (see the file comment).
@@ -120,9 +137,6 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   void setInstrumentsWindowAlpha(double) override {}
   std::shared_ptr<ZQKHAISSender> ourBoat() const override;
   void saveCurrentTrackWithBackup(bool) override {}  // nothing recorded
-  /// The own boat's track as it stands, or a new visible one.
-  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
-  void loadArchivedTracksIfNecessary() override {}
   void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
                              const std::shared_ptr<ZQPosition>& position, bool interim) override;
   void refreshAISGraphicsForNewChart() override {}
@@ -153,10 +167,26 @@ class ZQDefaultLiveLayer : public ZQLiveLayerInterface {
   }
   void setAisSenders(std::vector<std::shared_ptr<ZQKHAISSender>> v) { aisSenders_ = std::move(v); }
 
+  /// The archive and the current track in the passage-data folder the
+  /// source gives (none set: the archive is kept in memory only).
+  void setPassageDataFolderSource(std::function<std::string()> folder) {
+    passageDataFolder_ = std::move(folder);
+  }
+  bool addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                           std::string_view archive) override;
+  bool archivedTracksLoaded() const override { return archiveLoaded_; }
+  void readArchiveFromFile(std::string_view archive) override;
+  void loadArchivedTracksIfNecessary() override;
+  /// The own boat's track as it stands, else the one in its file, else a new
+  /// visible one.
+  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
+
  private:
   ZQChartView& chartView_;
   std::vector<std::shared_ptr<ZQRangeCircle>> rangeCircles_;
   std::shared_ptr<ZQPosition> fixPosition_;
   std::vector<std::shared_ptr<ZQTrack>> archivedTracks_;
   std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders_;
+  std::function<std::string()> passageDataFolder_;
+  bool archiveLoaded_ = false;
 };

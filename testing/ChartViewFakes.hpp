@@ -190,7 +190,7 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
   }
   void didWake() override { log_.push_back("live wake"); }
   void setInstrumentsWindowAlpha(double) override { log_.push_back("instrumentsAlpha"); }
-  std::vector<std::shared_ptr<ZQTrack>> archivedTracks() const override { return {}; }
+  std::vector<std::shared_ptr<ZQTrack>> archivedTracks() const override { return archived; }
   std::vector<std::shared_ptr<ZQKHAISSender>> aisSenders() const override { return {}; }
   std::shared_ptr<ZQPosition> fixPosition() const override { return nullptr; }
   std::vector<std::shared_ptr<ZQBearing>> fixBearings() const override { return {}; }
@@ -203,6 +203,17 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
   std::shared_ptr<ZQTrack> currentTrackFromFile() override {
     log_.push_back("currentTrackFromFile");
     return trackFromFile ? trackFromFile : std::make_shared<ZQTrack>();
+  }
+  bool addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                           std::string_view archive) override {
+    log_.push_back("addObjectsToArchive " + std::string(archive) + " " +
+                   std::to_string(tracks.size()));
+    archived.insert(archived.end(), tracks.begin(), tracks.end());
+    return archiveSaves;
+  }
+  bool archivedTracksLoaded() const override { return archiveLoaded; }
+  void readArchiveFromFile(std::string_view archive) override {
+    log_.push_back("readArchiveFromFile " + std::string(archive));
   }
   void loadArchivedTracksIfNecessary() override { log_.push_back("loadArchivedTracks"); }
   /// Puts the vessel at its last recorded point, with screen points for the
@@ -221,6 +232,10 @@ class RecordingLiveLayer : public ZQLiveLayerInterface {
 
   std::shared_ptr<ZQKHAISSender> boat = anOwnBoat();
   std::shared_ptr<ZQTrack> trackFromFile;
+  /// What addObjectsToArchive was given, and whether it saves.
+  std::vector<std::shared_ptr<ZQTrack>> archived;
+  bool archiveSaves = true;
+  bool archiveLoaded = false;
 
   void removePosition(const std::shared_ptr<ZQPosition>& p,
                       const std::shared_ptr<ZQTrack>& track) override {
