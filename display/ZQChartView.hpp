@@ -138,6 +138,9 @@ class ZQChartView : public kh::QtScrollView {
   /// The Delete key's command.
   void deleteBackward(kh::ModifierFlags flags);
   kh::Point dragStartPoint() const { return dragStartPoint_; }
+  /// The pointer of the press or drag in progress (view coordinates); nullopt
+  /// while no button is down.
+  std::optional<kh::Point> pointerWhileButtonDown() const { return lastPointer_; }
   float scrollBoatXOffset() const { return scrollBoatXOffset_; }
   float scrollBoatYOffset() const { return scrollBoatYOffset_; }
   void setScrollBoatOffset(float x, float y);

@@ -433,6 +433,18 @@ void ZQPlanningLayerController::addRectangularPath() {
   regionAC_.addObject(region);  // appended through the list, and selected
 }
 
+void ZQPlanningLayerController::addWaypoint() {
+  const std::optional<kh::Point> centre =
+      c_.chartView ? c_.chartView->visibleCentre() : std::nullopt;
+  const int panel = centre && chart_ ? chart_->panelForXYHighRes(*centre) : -1;
+  if (panel < 0) {
+    alerts().beep();
+    return;
+  }
+  if (panel != chart_->activePanelIndex()) chart_->switchToPanelIndex(panel);
+  createWaypointAtLonLat(chart_->lonLatForXYHighRes(*centre, panel));
+}
+
 // --- The paths' points
 // -------------------------------------------------------------------------------
 

@@ -57,7 +57,7 @@ void ZQPlanningLayerController::openPanelDidEnd(const std::optional<std::filesys
                       countsText("Successfully imported the following:", imported->waypoints.size(),
                                  imported->routes.size(), imported->archivedTracks.size()),
                   .buttons = {"Save", "Discard"}});
-    if (answer == kh::kAlertFirstButtonReturn) importObjects(*imported);
+    if (answer == kh::kAlertFirstButtonReturn) saveImportedObjects(*imported);
   } else {
     alerts().runModal(kh::Alert{
         .style = kh::AlertStyle::informational,
@@ -71,7 +71,7 @@ void ZQPlanningLayerController::openPanelDidEnd(const std::optional<std::filesys
   if (c_.layerView) c_.layerView->setNeedsDisplay();
 }
 
-void ZQPlanningLayerController::importObjects(const ZQGPXImport& imported) {
+void ZQPlanningLayerController::saveImportedObjects(const ZQGPXImport& imported) {
   if (!routes_ || !waypoints_) readRoutesRegionsAndWaypoints();
   // Appended as they are, without undo steps: the import is undone by
   // deleting, not by Undo. The steps there were go, as after any whole read.
@@ -149,7 +149,7 @@ void ZQPlanningLayerController::savePanelDidEnd(
     std::shared_ptr<ZQTrack> track = boat ? boat->track() : nullptr;
     if (!track && c_.liveLayer) {
       track = c_.liveLayer->currentTrackFromFile();
-      if (track && boat) boat->setTrack(track);
+      if (track && boat && hasPoints(*track)) boat->setTrack(track);  // an empty one is not kept
     }
     if (track && hasPoints(*track)) tracks.push_back(track);
   }

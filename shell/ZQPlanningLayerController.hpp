@@ -137,6 +137,10 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   std::vector<std::shared_ptr<ZQPosition>> waypointsOnChart() const override {
     return waypointsOnChart_;
   }
+  /// The lists set whole, as a read sets them (no undo step).
+  void setRoutes(PathList routes) { replaceList(201, std::move(routes)); }
+  void setRegions(PathList regions) { replaceList(202, std::move(regions)); }
+  void setWaypoints(PositionList waypoints) { replaceWaypoints(std::move(waypoints)); }
   /// The chart each list was read for (none: no chart was open).
   const std::optional<std::string>& routesChartNumber() const { return routesChart_; }
   const std::optional<std::string>& waypointsChartNumber() const { return waypointsChart_; }
@@ -156,16 +160,21 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   /// Checks for missing files, then reads the routes, regions and waypoints
   /// (general and the open chart's) and replaces the lists. The planning undo
   /// steps go; a file that can't be read whole is kept aside and told.
-  void readRoutesRegionsAndWaypoints();
+  void readRoutesRegionsAndWaypoints() override;
   /// Routes then regions, or the waypoints, each general then chart part; a
   /// failure is told to the user.
-  void saveRoutes();
-  void saveWaypoints();
+  void saveRoutes() override;
+  void saveWaypoints() override;
   /// The same, reporting instead of telling (sleep and quit).
   kh::SaveReport saveRoutesReporting();
   kh::SaveReport saveWaypointsReporting();
-  /// Nothing yet: the tides are a later part of the program.
-  void saveAllTidalData() {}
+  /// Nothing yet: the tides and the datum shifts are later parts of the
+  /// program.
+  void saveAllTidalData() override {}
+  void removeDiamondsFromLayerView() override {}
+  void readDatumShifts() override {}
+  void readTidalData() override {}
+  void orderOutTideWindow() override {}
   /// Rebuilds the list's on-chart array (routes, regions or waypoints) and
   /// its share of the live layer's range circles.
   void updateOnChartArray(int type);
@@ -217,6 +226,9 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   void deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint);
   /// A new rectangular region, selected in its list.
   void addRectangularPath();
+  /// The waypoints tab's add button: a waypoint at the centre of the chart's
+  /// visible area (a beep when no panel lies there).
+  void addWaypoint();
 
   // The indexed operations of the lists (undoable).
   void insertObjectInRoutesAtIndex(std::shared_ptr<ZQPath> route, std::size_t index);
@@ -240,9 +252,14 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   // --- GPX ---------------------------------------------------------------------------------------
   void importGPX();
   void exportGPX();
+  /// The panels, once the window they run on exists.
+  void setGPXPanels(kh::GPXPanels* panels) { c_.gpxPanels = panels; }
   /// The outcome of the open panel: reads, asks "Save" or "Discard", imports.
   void openPanelDidEnd(const std::optional<std::filesystem::path>& file);
   void savePanelDidEnd(const std::optional<kh::GPXPanels::SaveChoice>& choice);
+  /// An import's "Save": the waypoints and routes appended and written to
+  /// their files (read back when both saves succeed), the tracks archived.
+  void saveImportedObjects(const ZQGPXImport& imported);
 
   kh::Value valueForKey(std::string_view key) const override;
 
@@ -301,7 +318,6 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   void finishDrag(kh::Point lonLat, std::optional<kh::Point> dropPixel);
 
   // GPX.
-  void importObjects(const ZQGPXImport& imported);
   ZQXMLCruncher& cruncher() const;
 
   Connections c_;

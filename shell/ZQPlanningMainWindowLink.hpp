@@ -5,8 +5,9 @@
 // asks Qt, tests answer themselves.
 //
 // Example (shell/main.cpp):
-//   ZQPlanningMainWindowLink link(interfaceController,
-//                                 {.navPanel = &window.navPanel(), .hasKeyWindow = ...});
+//   ZQPlanningMainWindowLink link;          // the planning layer is made with it
+//   ...
+//   link.connect(interfaceController, {.navPanel = &window.navPanel(), .hasKeyWindow = ...});
 #pragma once
 
 #include <functional>
@@ -30,6 +31,13 @@ class ZQPlanningMainWindowLink final : public kh::PlanningMainWindow {
     std::function<void()> makeNavPanelKey = {};
   };
   ZQPlanningMainWindowLink(ZQInterfaceController& controller, Windows windows);
+  /// Connected later (the program makes the planning layer before the main
+  /// window controller that needs it); until then it answers as a program
+  /// without windows: no folder, no undo, no key window.
+  ZQPlanningMainWindowLink() = default;
+  void connect(ZQInterfaceController& controller, Windows windows);
+  /// Before the controller goes.
+  void disconnect() { connect_(nullptr); }
 
   std::string passageDataFolder() override;
   void checkForMissingFiles() override;
@@ -48,8 +56,12 @@ class ZQPlanningMainWindowLink final : public kh::PlanningMainWindow {
   void setMode(int mode) override;
 
  private:
+  void connect_(ZQInterfaceController* controller) {
+    controller_ = controller;
+    w_ = {};
+  }
   static bool ask(const std::function<bool()>& question) { return question && question(); }
 
-  ZQInterfaceController& controller_;
+  ZQInterfaceController* controller_ = nullptr;
   Windows w_;
 };

@@ -85,6 +85,8 @@ class PlanningChartView {
   virtual void endPointDrag() = 0;
   /// Has the layer view's tracking and cursor rects rebuilt.
   virtual void invalidateCursorRects() = 0;
+  /// The centre of the chart's visible area; nullopt when there is none.
+  virtual std::optional<Point> visibleCentre() const { return std::nullopt; }
 };
 
 /// The layer view's labels that planning edits dismiss: the found-position

@@ -54,12 +54,18 @@
 #include "shell/QuitController.hpp"
 #include "shell/ZQAppDelegate.hpp"
 #include "shell/ZQFolderChooser.hpp"
+#include "shell/ZQGPXPanels.hpp"
 #include "shell/ZQInterfaceController.hpp"
 #include "shell/ZQLiveLayerConnections.hpp"
 #include "shell/ZQMainWindow.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 #include "shell/ZQPreferenceController.hpp"
 #include "shell/ZQPreferencesWindow.hpp"
+#include "shell/ZQPlanningChartViewLink.hpp"
+#include "shell/ZQPlanningLayerController.hpp"
+#include "shell/ZQPlanningListTabs.hpp"
+#include "shell/ZQPlanningMainWindowLink.hpp"
+#include "shell/ZQPlanningMenus.hpp"
 #include "shell/ZQSoundPlayer.hpp"
 #include "shell/ZQUpdateChecker.hpp"
 #include "shell/ZQVersionListFetcher.hpp"
@@ -139,11 +145,8 @@ int main(int argc, char* argv[]) {
   auto alerts = std::make_shared<kh::QtAlertPresenter>();
   kh::setDefaultAlertPresenter(alerts);
 
-  // The chart view with its layer view, and the neighbours' working
-  // defaults until their own parts replace them (the planning layer is the
-  // chart view's).
+  // The chart view with its layer view, and the planning and live layers.
   auto* chartView = new ZQChartView(nullptr, defaults);
-  ZQPlanningLayerInterface& planningLayer = chartView->planningLayerController();
   ZQLayerView layerViewOverTheChart(*chartView, defaults);
   layerViewOverTheChart.awakeFromNib();
   chartView->setLayerView(&layerViewOverTheChart);
@@ -173,6 +176,20 @@ int main(int argc, char* argv[]) {
        .display = &liveDisplay});
   chartView->setLiveLayerController(liveLayerController.get());
   ZQLiveLayerInterface& liveLayer = *liveLayerController;
+  ZQPlanningChartViewLink planningChartView(*chartView, &layerViewOverTheChart);
+  ZQPlanningMainWindowLink planningWindows;  // connected once the main window exists
+  kh::ObjectFinder objectFinder;             // finding objects is a later part
+  ZQPlanningLayerController::Connections planningConnections;
+  planningConnections.defaults = &defaults;
+  planningConnections.mainWindow = &planningWindows;
+  planningConnections.layerView = &layerView;
+  planningConnections.liveLayer = &liveLayer;
+  planningConnections.chartView = &planningChartView;
+  planningConnections.labels = &planningChartView;
+  planningConnections.finder = &objectFinder;
+  ZQPlanningLayerController planning(planningConnections);
+  chartView->setPlanningLayerController(&planning);
+  ZQPlanningLayerInterface& planningLayer = planning;
   // The overview goes into the main window's small-chart window.
   auto* smallChartView = new ZQSmallChartView(nullptr, defaults);
   smallChartView->setChartView(chartView);
@@ -222,6 +239,27 @@ int main(int argc, char* argv[]) {
         chartSelector.arrangeRelatedChartsForPosition(position);
       });
   layerViewOverTheChart.interaction().context().setRelatedChartsArranger(&relatedCharts);
+  planningWindows.connect(
+      interfaceController,
+      {.navPanel = &window.navPanel(),
+       .hasKeyWindow = [] { return QApplication::activeWindow() != nullptr; },
+       .chartWindowIsKey = [&window] { return QApplication::activeWindow() == &window; },
+       .otherWindowIsKey =
+           [&window] {
+             QWidget* key = QApplication::activeWindow();
+             return key != nullptr && key != &window && key != &window.navPanel();
+           },
+       .makeNavPanelKey =
+           [&window] {
+             window.navPanel().show();
+             window.navPanel().raise();
+             window.navPanel().activateWindow();
+           }});
+  ZQGPXPanels gpxPanels(&window);
+  planning.setGPXPanels(&gpxPanels);
+  ZQPlanningListTabs planningTabs(planning, window.navPanel());
+  planning.awakeFromNib(planningTabs.tables());
+  ZQAddPlanningCommands(window, planning, interfaceController.windowWillReturnUndoManager());
   placeOnScreen(window);
   alerts = std::make_shared<kh::QtAlertPresenter>(&window);
   kh::setDefaultAlertPresenter(alerts);
@@ -288,6 +326,7 @@ int main(int argc, char* argv[]) {
   const int status = QApplication::exec();
   updateChecker.abortChecks();            // quitting ends a check without a word
   ZQLiveLayerController::releaseShared();  // its windows go while Qt runs
+  planningWindows.disconnect();           // the main window controller goes first
   kh::setDefaultAlertPresenter(nullptr);  // it points at the window
   return status;
 }
