@@ -286,6 +286,23 @@ void ZQLiveLayerController::loadArchivedTracksIfNecessary() {
   trackFiles().loadArchivedTracksIfNecessary();
 }
 
+bool ZQLiveLayerController::addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                                                std::string_view archive) {
+  if (archive != "ArchivedTracks") return false;
+  loadArchivedTracksIfNecessary();
+  std::vector<std::shared_ptr<ZQTrack>> all = archivedTracks();
+  all.insert(all.end(), tracks.begin(), tracks.end());
+  setArchivedTracks(std::move(all));
+  const kh::SaveReport report = trackFiles().saveArchivedTracks();
+  for (const std::string& file : report.failedFiles)
+    kh::log("Could not save the archived tracks: " + file);
+  return report.ok();
+}
+
+void ZQLiveLayerController::readArchiveFromFile(std::string_view archive) {
+  if (archive == "ArchivedTracks") refreshArchivedTracksGraphicsForNewChart();
+}
+
 void ZQLiveLayerController::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
                                                   const std::shared_ptr<ZQPosition>& position,
                                                   bool interim) {

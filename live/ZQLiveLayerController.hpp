@@ -214,6 +214,14 @@ class ZQLiveLayerController : public kh::Object,
   void saveCurrentTrackWithBackup(bool backup) override;
   std::shared_ptr<ZQTrack> currentTrackFromFile() override;
   void loadArchivedTracksIfNecessary() override;
+  // The GPX import's tracks: appended to the archived tracks (loaded first
+  // when needed), which are then saved; false when the save failed. Reading
+  // the archive again after the import places the list in memory, which is
+  // what was just saved, on the open chart.
+  bool addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
+                           std::string_view archive) override;
+  bool archivedTracksLoaded() const override { return archivedTracks_.has_value(); }
+  void readArchiveFromFile(std::string_view archive) override;
   /// With no position and interim NO the vessel restarts at its last recorded
   /// position on the open chart; the rest comes with the track and log book.
   void resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
