@@ -715,3 +715,14 @@ void ZQPlanningLayerController::endDragForQuit() {
   finishDrag({}, std::nullopt);
   if (c_.chartView) c_.chartView->endPointDrag();
 }
+
+// --- The dragged bearing
+// ------------------------------------------------------------------------------
+
+void ZQPlanningLayerController::clearDraggedBearing() {
+  kh::log("clearDraggedBearing: no bearing is being dragged. Ignoring.");
+}
+
+void ZQPlanningLayerController::showCourseToSteerTab() {
+  kh::log("showCourseToSteerTab: no bearing is being dragged. Ignoring.");
+}

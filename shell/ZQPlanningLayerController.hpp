@@ -61,6 +61,7 @@
 class ZQChart;
 class ZQKHAISSender;
 class ZQKHFinder;
+class ZQLeg;
 class ZQLayerViewInterface;
 class ZQLiveLayerInterface;
 class ZQPath;
@@ -219,11 +220,11 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   /// index (-1 or past the end appends); null when refused (beep).
   std::shared_ptr<ZQPosition> insertPositionWithLonLatLocalDatum(
       kh::Point lonLat, const std::shared_ptr<ZQPath>& path, int index);
-  void deletePath(const std::shared_ptr<ZQPath>& path);
+  void deletePath(const std::shared_ptr<ZQPath>& path) override;
   std::shared_ptr<ZQPosition> createWaypointAtLonLat(kh::Point lonLat) override;
   /// A copy of the own boat's position (or last recorded one) as a waypoint.
   std::shared_ptr<ZQPosition> createWaypointAtLatestPosition();
-  void deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint);
+  void deleteWaypoint(const std::shared_ptr<ZQPosition>& waypoint) override;
   /// A new rectangular region, selected in its list.
   void addRectangularPath();
   /// The waypoints tab's add button: a waypoint at the centre of the chart's
@@ -248,6 +249,12 @@ class ZQPlanningLayerController final : public kh::Object, public ZQPlanningLaye
   void dragBearingFromPoint(kh::Point) override {}
   void finishDraggingBearing() override {}
   std::shared_ptr<ZQPath> draggedRoute() const override { return nullptr; }
+  // What the layer view's labels and context menu ask of a dragged bearing;
+  // bearing drags and the course to steer are a later part of the program,
+  // so there is none.
+  std::shared_ptr<ZQLeg> draggedLeg() const override { return nullptr; }
+  void clearDraggedBearing() override;
+  void showCourseToSteerTab() override;
 
   // --- GPX ---------------------------------------------------------------------------------------
   void importGPX();
