@@ -152,6 +152,10 @@ kh::Value ZQKHFinder::valueForKey(std::string_view key) const {
   if (key == "name") return name_ ? kh::Value(*name_) : kh::Value();
   if (key == "comments") return comments_ ? kh::Value(*comments_) : kh::Value();
   if (key == "colourAsData") return colourAsData_ ? kh::Value(*colourAsData_) : kh::Value();
+  if (key == "colour") {  // the colour it is drawn in
+    const std::optional<kh::Color> shown = colour_ ? colour_ : defaultColourForType(graphicType_);
+    return shown ? kh::colorAsValue(*shown) : kh::Value();
+  }
   if (key == "panelForLocal") return panelForLocal_;
   if (key == "onChart") return onChart_;
   if (key == "visible") return visible_;

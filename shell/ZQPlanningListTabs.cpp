@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "navigation/ZQPath.hpp"
+#include "shell/ZQColourCell.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 
 namespace {
@@ -28,6 +30,14 @@ std::vector<kh::TableColumn> pathColumns() {
           {QStringLiteral("Comments"), "comments", true}};
 }
 
+// The regions also show the colour they are drawn in.
+constexpr int kRegionColourColumn = 3;
+std::vector<kh::TableColumn> regionColumns() {
+  std::vector<kh::TableColumn> columns = pathColumns();
+  columns.push_back({QStringLiteral("Colour"), "colour"});
+  return columns;
+}
+
 QPushButton* smallButton(const QString& text, const QString& toolTip, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setToolTip(toolTip);
@@ -39,10 +49,13 @@ QPushButton* smallButton(const QString& text, const QString& toolTip, QWidget* p
 
 void ZQPlanningTableView::commitPendingEdit() {
   if (state() != QAbstractItemView::EditingState) return;
-  if (QWidget* editor = indexWidget(currentIndex())) {
-    commitData(editor);
+  QPointer<QWidget> editor = indexWidget(currentIndex());
+  if (!editor) return;
+  commitData(editor);
+  // The committed name may rearrange the list, and the reset that follows
+  // has closed the editor already.
+  if (editor && state() == QAbstractItemView::EditingState)
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-  }
 }
 
 ZQPlanningListTab::ZQPlanningListTab(ZQWptRteTrkAC& list, std::vector<kh::TableColumn> columns,
@@ -64,7 +77,21 @@ ZQPlanningListTab::ZQPlanningListTab(ZQWptRteTrkAC& list, std::vector<kh::TableC
   table_ptr_->setEditTriggers(QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::SelectedClicked);
   table_ptr_->verticalHeader()->hide();
-  table_ptr_->horizontalHeader()->setStretchLastSection(true);
+  table_ptr_->verticalHeader()->setDefaultSectionSize(table_ptr_->fontMetrics().height() + 6);
+  table_ptr_->setWordWrap(false);
+  // The comments take the room left; the check box, name and colour columns
+  // keep their widths.
+  QHeaderView* header = table_ptr_->horizontalHeader();
+  header->setStretchLastSection(false);
+  for (int column = 0; column < model_ptr_->columnCount(); ++column) {
+    const QString title = model_ptr_->headerData(column, Qt::Horizontal).toString();
+    if (title == QStringLiteral("Comments")) {
+      header->setSectionResizeMode(column, QHeaderView::Stretch);
+    } else {
+      const bool narrow = title == QStringLiteral("Show") || title == QStringLiteral("Colour");
+      table_ptr_->setColumnWidth(column, narrow ? 48 : 150);
+    }
+  }
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addWidget(add_);
@@ -124,9 +151,11 @@ ZQPlanningListTabs::ZQPlanningListTabs(ZQPlanningLayerController& planning,
       [&planning] { planning.routeArrayController().addObject(std::make_shared<ZQPath>()); },
       [&planning] { planning.findRoute(); });
   regions_ = new ZQPlanningListTab(
-      planning.regionsAC(), pathColumns(),
+      planning.regionsAC(), regionColumns(),
       [&planning] { planning.regionsAC().addObject(std::make_shared<ZQPath>()); },
       [&planning] { planning.findRegion(); });
+  regions_->table_()->setItemDelegateForColumn(kRegionColourColumn,
+                                               new ZQColourCell(regions_->table_()));
   auto* rectangle = smallButton(QStringLiteral("\u25AD"), QStringLiteral("Add a rectangular region"),
                                 regions_);
   QObject::connect(rectangle, &QPushButton::clicked, regions_,

@@ -8,8 +8,8 @@
 //
 // Columns: waypoints Name (edited when a waypoint is added) and Comments;
 // routes and regions Show (a check box), Name (edited when one is added) and
-// Comments. A double click finds the object; the route and region tables
-// focus the selected path.
+// Comments; regions also their colour as a swatch. A double click finds the
+// object; the route and region tables focus the selected path.
 //
 // Example (shell/main.cpp):
 //   ZQPlanningListTabs tabs(planning, window.navPanel());
@@ -34,6 +34,7 @@ class ZQPlanningTableView final : public QTableView {
   using QTableView::QTableView;
   /// Commits the editor of the current cell, if one is open.
   void commitPendingEdit();
+  bool isEditing() const { return state() == EditingState; }
 };
 
 /// One list tab: search field, table, add and remove buttons.
