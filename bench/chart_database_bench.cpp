@@ -68,6 +68,20 @@ void BM_ReadChartDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadChartDatabase)->Unit(benchmark::kMillisecond);
 
+// The read at launch: no list of an earlier read to let go of first.
+void BM_ReadChartDatabaseAtLaunch(benchmark::State& state) {
+  database();
+  auto& controller = ZQARCSController::sharedARCSController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    controller.setInstalledCharts({});
+    state.ResumeTiming();
+    read(false);
+  }
+  state.counters["charts"] = double(controller.installedCharts().size());
+}
+BENCHMARK(BM_ReadChartDatabaseAtLaunch)->Unit(benchmark::kMillisecond);
+
 // The stages of the read: the stub files' bytes as property lists, the same
 // unarchived into entries, the disk catalogue records of the entries, and the
 // status pass (below).

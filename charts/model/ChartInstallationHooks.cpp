@@ -2,9 +2,14 @@
 // manager installs its own.
 #include "charts/model/ChartInstallationHooks.hpp"
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
@@ -55,27 +60,58 @@ void ChartInstallationHooks::setCatEntryCatForCharts(const Charts& charts) {
     std::shared_ptr<const Bytes> bytes;
   };
   std::map<ZQHCRFPublisher*, Catalogue> catalogues;
-  for (const auto& chart : charts) {
-    if (!chart) continue;
-    ZQHCRFPublisher* publisher = chart->publisher().get();
-    std::shared_ptr<ZQARCSCatalogueEntry> record;
-    if (publisher) {
-      auto found = catalogues.find(publisher);
-      if (found == catalogues.end())
-        found = catalogues
-                    .emplace(publisher,
-                             Catalogue{publisher->cataloguePointers(), publisher->chartCatalogue()})
-                    .first;
-      const Catalogue& catalogue = found->second;
-      if (catalogue.pointers && catalogue.bytes) {
-        auto offset = catalogue.pointers->find(chart->chartNumber());
-        if (offset != catalogue.pointers->end())
-          record =
-              ZQARCSCatalogueEntry::catalogueEntryAtPointer(offset->second, catalogue.bytes.get());
-      }
-    }
-    chart->setCatEntryCat(std::move(record));
+  // Where each chart's record lies; the records are read from it below.
+  struct Place {
+    const Bytes* catalogue = nullptr;
+    std::int32_t offset = 0;
+  };
+  std::vector<Place> places(charts.size());
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    const auto& chart = charts[i];
+    ZQHCRFPublisher* publisher = chart ? chart->publisher().get() : nullptr;
+    if (!publisher) continue;
+    auto found = catalogues.find(publisher);
+    if (found == catalogues.end())
+      found = catalogues
+                  .emplace(publisher,
+                           Catalogue{publisher->cataloguePointers(), publisher->chartCatalogue()})
+                  .first;
+    const Catalogue& catalogue = found->second;
+    if (!catalogue.pointers || !catalogue.bytes) continue;
+    auto offset = catalogue.pointers->find(chart->chartNumber());
+    if (offset != catalogue.pointers->end()) places[i] = {catalogue.bytes.get(), offset->second};
   }
+
+  // Reading the records is most of the work and touches nothing shared: a
+  // long list is read in parts side by side. The records are then set here,
+  // in the list's order.
+  std::vector<std::shared_ptr<ZQARCSCatalogueEntry>> records(charts.size());
+  const auto readRecords = [&places, &records](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (places[i].catalogue)
+        records[i] =
+            ZQARCSCatalogueEntry::catalogueEntryAtPointer(places[i].offset, places[i].catalogue);
+  };
+  constexpr std::size_t kRecordsPerPart = 512;
+  constexpr std::size_t kMostParts = 4;
+  const std::size_t parts = std::clamp<std::size_t>(
+      std::min<std::size_t>(charts.size() / kRecordsPerPart, std::thread::hardware_concurrency()),
+      1, kMostParts);
+  std::vector<std::future<void>> reading;
+  const std::size_t perPart = (charts.size() + parts - 1) / parts;
+  for (std::size_t from = perPart; from < charts.size(); from += perPart) {
+    const std::size_t to = std::min(charts.size(), from + perPart);
+    try {
+      reading.push_back(std::async(std::launch::async, readRecords, from, to));
+    } catch (const std::system_error&) {  // no thread to be had
+      readRecords(from, to);
+    }
+  }
+  readRecords(0, std::min(charts.size(), perPart));
+  for (auto& part : reading) part.get();
+
+  for (std::size_t i = 0; i < charts.size(); ++i)
+    if (charts[i]) charts[i]->setCatEntryCat(std::move(records[i]));
 }
 
 std::optional<std::filesystem::path> ChartInstallationHooks::insertedCDPath() const {

@@ -88,4 +88,42 @@ TEST_F(InstallHooksTest, PointersHeadersAndCatalogueRecords) {
   EXPECT_EQ(hooks.pointerForChart(b.get(), &cd.path()), -1);
 }
 
+// A long list is read in parts side by side: every chart still gets its own
+// record, and a chart without one gets none.
+TEST_F(InstallHooksTest, CatalogueRecordsOfALongList) {
+  constexpr int kCharts = 2100;  // parts of the list on several threads
+  std::vector<fx::ChartRecordFixture> records;
+  std::vector<std::shared_ptr<ZQARCSChart>> charts;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < kCharts; ++i) {
+    numbers.push_back(std::to_string(10000 + i));
+    charts.push_back(chart(numbers.back().c_str()));
+    if (i % 7 == 3) continue;  // not in the catalogue
+    fx::ChartRecordFixture record;
+    record.chartNumber = numbers.back();
+    record.title = "Title " + numbers.back();
+    records.push_back(record);
+  }
+  auto catalogue = fx::writeChartCatalogue(records, 5);
+  std::vector<std::pair<std::string, int>> pointers;
+  for (std::size_t k = 0; k < records.size(); ++k)
+    pointers.emplace_back(records[k].chartNumber, catalogue.offsets[k]);
+  const auto gb = folder_.path() / "ARCSCharts.kcdb";
+  fx::writeFileMakingFolders(gb / "CHARTCAT" / "CHART.CAT", catalogue.bytes);
+  fx::writeFileMakingFolders(gb / "CHARTCAT" / "CHART.PTR", fx::writeChartPointers(pointers));
+  ZQHCRFPublisher::greatBritain()->nilOutCatalogues();
+
+  kh::chartInstallationHooks().setCatEntryCatForCharts(charts);
+  for (int i = 0; i < kCharts; ++i) {
+    SCOPED_TRACE(numbers[i]);
+    if (i % 7 == 3) {
+      EXPECT_FALSE(charts[i]->catEntryCat());
+      continue;
+    }
+    ASSERT_TRUE(charts[i]->catEntryCat());
+    EXPECT_EQ(charts[i]->catEntryCat()->chartNumber(), numbers[i]);
+    EXPECT_EQ(charts[i]->title(), "Title " + numbers[i]);
+  }
+}
+
 }  // namespace
