@@ -13,7 +13,9 @@
 //  - GPXImportSave: the "Save" of an import of that size (the parsing is the
 //    GPX reader's own figure, in gpx_bench);
 //  - Reference_WriteBytes: the bytes of both files written atomically, what
-//    a save costs once its text exists.
+//    a save costs once its text exists;
+//  - Reference_ReadPlist: both general files read as property lists, what a
+//    read costs before any object is made.
 // The layer view and the live layer are recording fakes: their redraws are
 // their own cost.
 // Run: scripts/bench planning_bench
@@ -160,6 +162,17 @@ void BM_Reference_WriteBytes(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(waypoints->size() + routes->size()) / 1e6;
 }
 BENCHMARK(BM_Reference_WriteBytes)->Unit(benchmark::kMillisecond);
+
+void BM_Reference_ReadPlist(benchmark::State& state) {
+  Lists lists(false);
+  lists.scene.planning->saveWaypoints();
+  lists.scene.planning->saveRoutes();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kh::readPropertyListFile(lists.scene.file("Waypoints")));
+    benchmark::DoNotOptimize(kh::readPropertyListFile(lists.scene.file("Routes")));
+  }
+}
+BENCHMARK(BM_Reference_ReadPlist)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
