@@ -155,7 +155,5 @@ void ZQLiveLayerController::commentOnLatestPosition(const std::string& comment) 
   const std::shared_ptr<ZQLeg> leg = ourBoat_->currentLeg();
   if (!leg || !leg->endPosition()) return;
   // The shared null position stands for "nowhere" everywhere: never comment on it.
-  if (leg->endPosition() == ZQPosition::nullPosition())
-    leg->setEndPosition(ZQPosition::nullPosition()->copyPosition());
-  leg->endPosition()->setComments(comment);
+  ZQLiveTrackAndLog::ownEndPosition(*leg).setComments(comment);
 }

@@ -105,7 +105,8 @@ ZQLiveLayerController::ZQLiveLayerController(Neighbours neighbours)
       noPorts_(std::make_unique<NoPorts>()),
       noMainWindow_(std::make_unique<NoMainWindow>(defaults_)),
       noDisplay_(std::make_unique<NoDisplay>()),
-      trackStandIn_(std::make_unique<ZQTrackAndLogStandIn>(*this)),
+      recording_(
+          std::make_unique<ZQLiveTrackAndLog>(*this, n_.trackSurroundings, n_.logExportSheet)),
       aisStandIn_(std::make_unique<ZQAISLinkStandIn>(*this)),
       currentFixBearingsAC_(std::make_unique<kh::ArrayController>()),
       aisSendersAC_(std::make_unique<kh::ArrayController>()) {
@@ -306,49 +307,30 @@ void ZQLiveLayerController::readArchiveFromFile(std::string_view archive) {
 void ZQLiveLayerController::resetLegsForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
                                                   const std::shared_ptr<ZQPosition>& position,
                                                   bool interim) {
-  if (!vessel) {
-    kh::log("resetLegsForAISSender: nil vessel. Ignoring.");
-    return;
-  }
-  if (position || interim) return;
-  vessel->putAtLastRecordedPosition();
+  recording_->resetLegsForAISSender(vessel, position, interim);
 }
-
-namespace {
-
-void placeOnSharedChart(ZQPosition* position) {
-  if (!position) return;
-  if (const std::shared_ptr<ZQChart>& chart = ZQChart::sharedChart())
-    chart->createScreenPointsForPosition(position);
-  position->setWhetherOnCurrentChart();
-}
-
-}  // namespace
 
 void ZQLiveLayerController::refreshAISGraphicsForNewChart() {
   for (const std::shared_ptr<ZQKHAISSender>& sender : aisSenders_) {
-    placeOnSharedChart(sender->position().get());
+    if (sender->position()) ZQLiveTrackAndLog::placeOnChart(*sender->position());
     display().redrawAISSender(sender, false);
   }
 }
 
 void ZQLiveLayerController::refreshArchivedTracksGraphicsForNewChart() {
+  recording_->refreshArchivedTracksGraphicsForNewChart();
   if (!archivedTracks_) return;
-  for (const std::shared_ptr<ZQTrack>& track : *archivedTracks_) {
-    if (!track) continue;
-    for (const auto& segment : track->segments())
-      for (const auto& position : segment->positions()) placeOnSharedChart(position.get());
-    display().redrawGraphic(track);
-  }
+  for (const std::shared_ptr<ZQTrack>& track : *archivedTracks_)
+    if (track) display().redrawGraphic(track);
 }
 
 void ZQLiveLayerController::findBoat() {
   if (std::shared_ptr<ZQPosition> position = ourBoat_->position()) display().findBoatAt(position);
 }
 
-void ZQLiveLayerController::removePosition(const std::shared_ptr<ZQPosition>&,
-                                           const std::shared_ptr<ZQTrack>&) {
-  kh::log("removePosition: track points are removed with the track and log book. Ignoring.");
+void ZQLiveLayerController::removePosition(const std::shared_ptr<ZQPosition>& position,
+                                           const std::shared_ptr<ZQTrack>& track) {
+  recording_->removePositionFromTrack(position, track);
 }
 
 void ZQLiveLayerController::goToLonLat(kh::Point, bool) {
@@ -373,15 +355,11 @@ void ZQLiveLayerController::showAISDetail(const std::shared_ptr<kh::Object>&) {
 // --- The new-segment window --------------------------------------------------------------------
 
 void ZQLiveLayerController::segmentControllerDidChangeFilterSettings(ZQSegmentWC&) {
-  display().redrawAISSender(ourBoat_, false);
+  recording_->segmentControllerDidChangeFilterSettings();
 }
 
-void ZQLiveLayerController::segmentControllerDidEnd(ZQSegmentWC& controller, bool) {
-  // The road that opens the window (a new segment when the boat already has
-  // a track) comes with the track and log book; until then none is open.
-  if (&controller != segmentWC_.get()) return;
-  controller.closeWindow();
-  segmentWC_.reset();
+void ZQLiveLayerController::segmentControllerDidEnd(ZQSegmentWC& controller, bool didCancel) {
+  recording_->segmentControllerDidEnd(controller, didCancel);
 }
 
 // --- Accessors -----------------------------------------------------------------------------------
@@ -531,16 +509,16 @@ ZQArtificialTime& ZQLiveLayerController::artificialTime() const {
   return n_.artificialTime ? *n_.artificialTime : defaultArtificialTime_;
 }
 ZQTrackAndLogUpdate& ZQLiveLayerController::trackAndLog() const {
-  return n_.trackAndLog ? *n_.trackAndLog : *trackStandIn_;
+  return n_.trackAndLog ? *n_.trackAndLog : *recording_;
 }
 ZQTrackFiles& ZQLiveLayerController::trackFiles() const {
-  return n_.trackFiles ? *n_.trackFiles : *trackStandIn_;
+  return n_.trackFiles ? *n_.trackFiles : *recording_;
 }
 ZQTrackSegments& ZQLiveLayerController::trackSegments() const {
-  return n_.trackSegments ? *n_.trackSegments : *trackStandIn_;
+  return n_.trackSegments ? *n_.trackSegments : *recording_;
 }
 ZQDeadReckoning& ZQLiveLayerController::deadReckoning() const {
-  return n_.deadReckoning ? *n_.deadReckoning : *trackStandIn_;
+  return n_.deadReckoning ? *n_.deadReckoning : *recording_;
 }
 ZQAISLink& ZQLiveLayerController::aisLink() const {
   return n_.aisLink ? *n_.aisLink : *aisStandIn_;

@@ -48,6 +48,7 @@
 #include "display/ZQLiveLayerInterface.hpp"
 #include "live/ZQCountdownAlertController.hpp"
 #include "live/ZQLiveLayerNeighbours.hpp"
+#include "live/ZQLiveTrackAndLog.hpp"
 #include "live/ZQSegmentWC.hpp"
 #include "live/ZQTtylinkService.hpp"
 #include "platform/ArrayController.hpp"
@@ -108,6 +109,12 @@ class ZQLiveLayerController : public kh::Object,
     ZQTrackSegments* trackSegments = nullptr;
     ZQDeadReckoning* deadReckoning = nullptr;
     ZQAISLink* aisLink = nullptr;
+    /// What the track and log book ask of the layer view, the chart selector,
+    /// the navigation panel, the library and the key window's undo manager;
+    /// null: the working defaults (live/ZQLiveTrackAndLog.hpp).
+    ZQTrackAndLogSurroundings* trackSurroundings = nullptr;
+    /// The log export's save sheet; null: nothing is exported.
+    ZQLogExportSheet* logExportSheet = nullptr;
     /// Makes the AIS library for the database's address; empty: ZQAISLibraryWC.
     std::function<std::shared_ptr<ZQAISLibraryWC>(const std::string& databaseURL)> makeAISLibrary =
         {};
@@ -233,8 +240,8 @@ class ZQLiveLayerController : public kh::Object,
   /// When the own boat has a position: magnification 1.0 and the boat shown.
   void findBoat() override;
   // What the chart's labels and context menu ask: the proposed fix is
-  // dropped here; the track points, go-to navigation, confirmed fixes and the
-  // AIS detail come with the track and log book and the AIS library (logged).
+  // dropped here, a track point removed by the track and log book; go-to
+  // navigation, confirmed fixes and the AIS detail come with their parts (logged).
   void removePosition(const std::shared_ptr<ZQPosition>& position,
                       const std::shared_ptr<ZQTrack>& track) override;
   void goToLonLat(kh::Point lonLat, bool follow) override;
@@ -330,6 +337,9 @@ class ZQLiveLayerController : public kh::Object,
   ZQTrackSegments& trackSegments() const;
   ZQDeadReckoning& deadReckoning() const;
   ZQAISLink& aisLink() const;
+  /// The own boat's track and log book, dead reckoning and their files: what
+  /// answers the four interfaces above unless a test gave its own.
+  ZQLiveTrackAndLog& recording() const { return *recording_; }
 
   // The process-wide values: the track's last periodic save and whether the
   // last fix saved it, the related charts' last rearrangement (the track and
@@ -381,7 +391,7 @@ class ZQLiveLayerController : public kh::Object,
   std::unique_ptr<NoMainWindow> noMainWindow_;
   std::unique_ptr<NoDisplay> noDisplay_;
   mutable ZQArtificialTime defaultArtificialTime_;
-  std::unique_ptr<ZQTrackAndLogStandIn> trackStandIn_;
+  std::unique_ptr<ZQLiveTrackAndLog> recording_;
   std::unique_ptr<ZQAISLinkStandIn> aisStandIn_;
   /// Set while the controller lives; next-turn and delayed calls hold it weakly.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -22,6 +22,7 @@
 #include "live/ZQInstrumentsWC.hpp"
 #include "live/ZQKHAISSender.hpp"
 #include "live/ZQNMEAMonitor.hpp"
+#include "live/ZQSegmentWC.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQLeg.hpp"
 #include "navigation/ZQPassagePlan.hpp"
@@ -272,11 +273,17 @@ class LiveLinks : public ::testing::Test {
     ASSERT_TRUE(pty.waitUntilWaiting(std::min(text.size(), kPtyVisibleLimit), kCrossingSeconds));
   }
 
+  // A boat that already has a track is asked about a new segment first: go on.
+  void goOnWithANewSegment() {
+    if (const std::shared_ptr<ZQSegmentWC> window = live().segmentWC()) window->closeAction(1);
+  }
+
   // The GPS link on ttyUSB0, switched on with its button.
   void switchGPSOn() {
     ports_.gps = ports_.object(device(0));
     gpsButton_.on = true;
     live().toggleGPSConnect(&gpsButton_);
+    goOnWithANewSegment();
     ASSERT_EQ(live().gpsStatus(), kZQGPSStatusNoData);
   }
 
@@ -342,7 +349,8 @@ TEST_F(LiveLinks, RecordedLogsGiveTheirStatusesAndFixes) {
     EXPECT_EQ(live().gpsStatus(), c.status);
     EXPECT_EQ(live().aisLibraryWC() != nullptr, c.checksumChecked);
     if (c.status == kZQGPSStatusFix) {
-      const auto end = boat_->currentLeg()->endPosition();
+      const auto end = boat_->lastRecordedPosition();  // where the fix went into the track
+      ASSERT_TRUE(end);
       EXPECT_NEAR(end->lat(), c.lat, 0.01);
       EXPECT_NEAR(end->lon(), c.lon, 0.01);
       EXPECT_EQ(end->dateCreated().secondsSinceReference, c.date.secondsSinceReference);
@@ -464,7 +472,7 @@ TEST_F(LiveLinks, AReceiverAtTenFixesASecondIsNeverMoreThanAPollBehind) {
     double worstLag = 0.0;
     std::size_t largestTick = 0;
     const auto shownDate = [&] {
-      return boat_->currentLeg()->endPosition()->dateCreated().secondsSinceReference;
+      return boat_->lastRecordedPosition()->dateCreated().secondsSinceReference;
     };
     const kh::TimerPtr feeder = kh::RunLoop::main().scheduleTimer(0.1, true, [&](kh::Timer& timer) {
       // RMC sentences carry whole seconds.
@@ -740,6 +748,7 @@ TEST_F(LiveLinks, APortThatCantBeUsedIsToldAfterThePreferencesOpen) {
     if (c.openError != 0) kh::ttylinkSystemCalls().open = failingOpen;
     gpsButton_.on = true;
     live().toggleGPSConnect(&gpsButton_);
+    goOnWithANewSegment();
     kh::ttylinkSystemCalls().open = kh::TtylinkSystemCalls::system().open;
     ASSERT_EQ(alerts_->shown().size(), 1u);
     EXPECT_EQ(alerts_->alerts()[0].messageText, c.title);
@@ -977,9 +986,11 @@ TEST_F(LiveLinks, AChartOpeningRestartsTheBoatAtItsLastRecordedPoint) {
   last->setLat(arc(50, 45.0));
   track->lastSegment()->appendPosition(last);
   boat_->setTrack(track);
-  EXPECT_EQ(live().currentTrackFromFile(), track);     // the stand-in reads no file
-  live().resetLegsForAISSender(boat_, nullptr, true);  // interim: not here
-  EXPECT_EQ(boat_->position(), nullptr);
+  live().saveCurrentTrackWithBackup(false);  // into the passage-data folder
+  const std::shared_ptr<ZQTrack> read = live().currentTrackFromFile();
+  ASSERT_TRUE(read);
+  EXPECT_NE(read, track);
+  EXPECT_DOUBLE_EQ(read->lastPosition()->lat(), last->lat());
   live().resetLegsForAISSender(boat_, nullptr, false);
   ASSERT_TRUE(boat_->position());
   EXPECT_NE(boat_->position(), last);  // a copy

@@ -27,62 +27,6 @@ kh::Date ZQArtificialTime::supposedDate() const {
   return kh::RunLoop::main().now();
 }
 
-// --- The track and log book -------------------------------------------------------------------
-
-void ZQTrackAndLogStandIn::updateTrackAndLog() {
-  const std::shared_ptr<ZQKHAISSender>& boat = live_.ourBoat();
-  const std::shared_ptr<ZQLeg> leg = boat->currentLeg();
-  if (!leg || !leg->endPosition()) return;
-  std::shared_ptr<ZQPosition> shown = leg->endPosition()->copyPosition();
-  if (const std::shared_ptr<ZQChart>& chart = ZQChart::sharedChart()) {
-    chart->createScreenPointsForPosition(shown.get());
-    shown->setWhetherOnCurrentChart();
-  }
-  boat->setPosition(std::move(shown));
-  live_.display().redrawAISSender(boat, true);
-}
-
-std::shared_ptr<ZQTrack> ZQTrackAndLogStandIn::currentTrackFromFile() {
-  if (const std::shared_ptr<ZQTrack>& track = live_.ourBoat()->track()) return track;
-  return std::make_shared<ZQTrack>();
-}
-
-void ZQTrackAndLogStandIn::startNewSegmentWithNavigationMethod(int method) {
-  const std::shared_ptr<ZQKHAISSender>& boat = live_.ourBoat();
-  if (const std::shared_ptr<ZQTrack>& track = boat->track()) {
-    track->removeEmptySegments();
-    track->addNewSegment();
-  } else {
-    auto made = std::make_shared<ZQTrack>(kZQGraphicTrack, kZQPanelForLocalWGS84, true);
-    made->addNewSegment();
-    boat->setTrack(std::move(made));
-  }
-  switch (method) {
-    case kZQNavigationGPS:
-      live_.connectGPS();
-      break;
-    case kZQNavigationAIS:
-      boat->setNavigationMethod(kZQNavigationAIS);
-      break;
-    default:
-      break;  // a confirmed fix starts the track with the manual fixes
-  }
-}
-
-void ZQTrackAndLogStandIn::stopNavigatingWithLogMessage(std::optional<std::string> message) {
-  const std::shared_ptr<ZQKHAISSender>& boat = live_.ourBoat();
-  boat->setNavigationMethod(kZQNavigationNone);
-  const std::shared_ptr<ZQLeg> leg = boat->currentLeg();
-  if (message && leg && leg->endPosition() && leg->endPosition() != ZQPosition::nullPosition())
-    leg->endPosition()->setComments(std::move(message));
-  updateTrackAndLog();
-}
-
-void ZQTrackAndLogStandIn::stopDeadReckoning() {
-  if (live_.ourBoat()->navigationMethod() == kZQNavigationDeadReckoning)
-    stopNavigatingWithLogMessage(std::string("Dead reckoning stopped"));
-}
-
 // --- The AIS link --------------------------------------------------------------------------------
 
 bool ZQAISLinkStandIn::openAndPoll() {

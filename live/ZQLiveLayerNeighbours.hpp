@@ -13,7 +13,7 @@
 //    them, each with a working default here that they replace: artificial
 //    time (ZQArtificialTime), the own boat's track and log book
 //    (ZQTrackAndLogUpdate, ZQTrackFiles, ZQTrackSegments, ZQDeadReckoning;
-//    ZQTrackAndLogStandIn answers all four) and the AIS link with its targets
+//    live/ZQLiveTrackAndLog.hpp answers all four) and the AIS link with its targets
 //    (ZQAISLink; ZQAISLinkStandIn).
 //
 // Example (a test):
@@ -139,35 +139,6 @@ class ZQDeadReckoning {
   virtual void stopDeadReckoning() = 0;
   /// GPSTimingChanged and DRTimingChanged.
   virtual void changeTimerFiringInterval(const kh::Notification& notification) = 0;
-};
-
-/// The stand-in of the four until the track and log book are built: each fix
-/// becomes the own boat's shown position (a copy, placed on the open chart) and
-/// the boat is redrawn; nothing is recorded, saved or read (the track "from its
-/// file" is the one the boat has, no archive loads); a new segment proceeds at
-/// once (a new empty segment, or a new track made of one, then the method
-/// starts); stopping sets navigation method 0 and records the message as the
-/// last position's comment; no dead reckoning runs.
-class ZQTrackAndLogStandIn final : public ZQTrackAndLogUpdate,
-                                   public ZQTrackFiles,
-                                   public ZQTrackSegments,
-                                   public ZQDeadReckoning {
- public:
-  explicit ZQTrackAndLogStandIn(ZQLiveLayerController& live) : live_(live) {}
-  void updateTrackAndLog() override;
-  kh::SaveReport saveCurrentTrackWithBackup(bool) override { return {}; }
-  kh::SaveReport saveCurrentLogWithBackup(bool) override { return {}; }
-  kh::SaveReport saveArchivedTracks() override { return {}; }
-  kh::SaveReport saveArchivedLogs() override { return {}; }
-  std::shared_ptr<ZQTrack> currentTrackFromFile() override;
-  void loadArchivedTracksIfNecessary() override {}
-  void startNewSegmentWithNavigationMethod(int method) override;
-  void stopNavigatingWithLogMessage(std::optional<std::string> message) override;
-  void stopDeadReckoning() override;
-  void changeTimerFiringInterval(const kh::Notification&) override {}
-
- private:
-  ZQLiveLayerController& live_;
 };
 
 /// The AIS link and the AIS targets of the live layer.
