@@ -11,6 +11,7 @@
 #include "live/ZQLog.hpp"
 #include "navigation/NavigationConstants.hpp"
 #include "navigation/ZQChart.hpp"
+#include "navigation/ZQGeodesy.hpp"
 #include "navigation/ZQLeg.hpp"
 #include "navigation/ZQPath.hpp"
 #include "navigation/ZQPosition.hpp"
@@ -119,17 +120,26 @@ void ZQLiveTrackAndLog::updateTrackAndLog() {
   if (!leg || !leg->endPosition()) return;
   // 2, 3. The range-circle alarms come with the alarms.
   const std::shared_ptr<ZQPosition> p = leg->endPosition();
-  // 4.
+  // 4. The lengths follow by the legs that change (see step 8).
+  const std::shared_ptr<ZQPosition> previous = segment->lastPosition();
   segment->appendPosition(p);
   const std::size_t n = segment->countOfPositions();
+  double lengthChange = previous ? ZQDistanceBetweenPositions(previous.get(), p.get()) : 0.0;
   // 5.
   if (surroundings_->navigationPanelTab() == kZQNavPanelTabManualFix)
     surroundings_->resetEPButtonStatus();
   // 6.
-  if (!live_.lastFixSavedTrack() && n >= 3)
+  if (!live_.lastFixSavedTrack() && n >= 3) {
+    const ZQPath::PositionList& points = segment->positions();
+    const ZQPosition* a = points[n - 3].get();
+    const ZQPosition* b = points[n - 2].get();
     segment->smoothPositionAtIndex(static_cast<int>(n) - 2,
                                    surroundings_->trackSmoothingAngleTolerance(),
                                    surroundings_->trackSmoothingDistanceTolerance());
+    if (segment->countOfPositions() < n)
+      lengthChange += ZQDistanceBetweenPositions(a, p.get()) - ZQDistanceBetweenPositions(a, b) -
+                      ZQDistanceBetweenPositions(b, p.get());
+  }
   // 7.
   const kh::MonotonicTime now = kh::RunLoop::main().monotonicNow();
   std::optional<kh::MonotonicTime>& lastSave = live_.lastPeriodicTrackSave();
@@ -141,11 +151,24 @@ void ZQLiveTrackAndLog::updateTrackAndLog() {
   } else {
     live_.lastFixSavedTrack() = false;
   }
-  // 8.
+  // 8. A point on the chart puts its segment and track on it; only otherwise
+  // are their points looked through. The whole track's lengths are worked
+  // out at a segment's start and at each periodic save; in between by the
+  // legs that changed, so a fix costs the same on a track of any length.
   placeOnChart(*p);
-  segment->setWhetherOnCurrentChart();
-  track->setWhetherOnCurrentChart();
-  track->calculateDimensions();
+  if (p->onChart()) {
+    segment->setOnChart(true);
+    track->setOnChart(true);
+  } else {
+    segment->setWhetherOnCurrentChart();
+    track->setWhetherOnCurrentChart();
+  }
+  if (n <= 2 || live_.lastFixSavedTrack()) {
+    track->calculateDimensions();
+  } else {
+    segment->setLength(segment->length() + lengthChange);
+    track->setLength(track->length() + lengthChange);
+  }
   // 9. By the position's own date: the computer's clock may differ from GPS time.
   if (!boat->log()) boat->setLog(currentLogFromFileOrNewLog());
   const std::shared_ptr<ZQLog> log = boat->log();

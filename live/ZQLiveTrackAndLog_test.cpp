@@ -189,6 +189,11 @@ TEST_F(Recording, AnHourOfFixesEveryTwoSecondsThroughTheGPSPath) {
   // Kept: the first point, each saved fix's point (the fix after a save
   // smooths nothing) and the newest.
   EXPECT_EQ(boat_->track()->lastSegment()->countOfPositions(), 1u + 11u + 1u);
+  // The lengths kept by the legs that changed are the whole track's.
+  const double kept = boat_->track()->length();
+  boat_->track()->calculateDimensions();
+  EXPECT_NEAR(kept, boat_->track()->length(), 1e-9);
+  EXPECT_GT(kept, 5.0);
   // Entries: the first point, then every fix more than 599 s after the last entry.
   EXPECT_EQ(boat_->log()->countOfLogEntries(), 7u);
   // Related charts: the first point, then whenever more than 60 s had passed.

@@ -154,11 +154,14 @@ TEST(TrackLogStore, WhatXmlCantHoldIsLeftOutOneByOne) {
 
 // --- Killed saves -------------------------------------------------------------------------------
 
-constexpr std::size_t kKillTrackPoints = 100000;
 constexpr std::size_t kKillLogEntries = 2000;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kKills = 20;  // the sanitizer build is many times slower
+// The sanitizer build writes many times slower: a tenth of the track, so the
+// kills still come after whole saves as often as in the normal build.
+constexpr std::size_t kKillTrackPoints = 10000;
+constexpr int kKills = 20;
 #else
+constexpr std::size_t kKillTrackPoints = 100000;
 constexpr int kKills = 200;
 #endif
 
