@@ -37,8 +37,8 @@ namespace {
 
 constexpr std::size_t kFixes = 100000;
 constexpr double kFixSeconds = 2.0;
-constexpr double kStepSeconds = 0.2;    // of arc north per fix, about 6 m
-constexpr double kZigZagSeconds = 0.1;  // of arc east and back, so smoothing keeps points
+constexpr double kStepSeconds = 0.2;          // of arc north per fix, about 6 m
+constexpr double kZigZagSeconds = 0.1;        // of arc east and back, so smoothing keeps points
 constexpr double kSmoothingAngle = 5.0;       // degrees
 constexpr double kSmoothingDistance = 0.001;  // NM
 
@@ -104,8 +104,8 @@ struct Live {
 };
 
 void perFix(benchmark::State& state) {
-  state.counters["fixes/s"] =
-      benchmark::Counter(static_cast<double>(kFixes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["fixes/s"] = benchmark::Counter(static_cast<double>(kFixes),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void UpdateTrackAndLog(benchmark::State& state) {
@@ -122,7 +122,8 @@ void UpdateTrackAndLog(benchmark::State& state) {
     }
     state.PauseTiming();
     benchmark::DoNotOptimize(l.boat->track()->lastSegment()->countOfPositions());
-    state.counters["points"] = static_cast<double>(l.boat->track()->lastSegment()->countOfPositions());
+    state.counters["points"] =
+        static_cast<double>(l.boat->track()->lastSegment()->countOfPositions());
     state.ResumeTiming();
   }
   perFix(state);

@@ -160,15 +160,19 @@ bool ZQTrackLogStore::write(ZQTrackLogFile file, kh::Value plist, bool backup,
     kh::log(failure + ": " + path.string() + " could not be read and is not saved over.");
     return false;
   }
-  dropUnwritable(file, plist);
   std::string error;
   if (backup && kh::fileTypeOf(path) && !kh::copyFile(path, backupPathOf(file), &error)) {
     // The current file stays as it is, whole: the backup is what failed.
     kh::log("Could not back up " + path.string() + ": " + error);
   }
-  if (!kh::writePropertyListFile(path, plist, kh::PlistFormat::xml, &error)) {
-    kh::log(failure + " (" + path.string() + ": " + error + ")");
-    return false;
+  // The writer checks what it writes; only when it refuses is the plist
+  // looked through for the pieces to leave out (a save of a long track
+  // would otherwise walk it twice).
+  bool written = kh::writePropertyListFile(path, plist, kh::PlistFormat::xml, &error);
+  if (!written && !kh::isWritableAsXmlPropertyList(plist)) {
+    dropUnwritable(file, plist);
+    written = kh::writePropertyListFile(path, plist, kh::PlistFormat::xml, &error);
   }
-  return true;
+  if (!written) kh::log(failure + " (" + path.string() + ": " + error + ")");
+  return written;
 }

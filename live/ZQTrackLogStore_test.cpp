@@ -137,6 +137,11 @@ TEST(TrackLogStore, WhatXmlCantHoldIsLeftOutOneByOne) {
 
   kh::LogCapture capture;
   capture.setEcho(false);
+  TemporaryFolder folder;
+  ZQTrackLogStore store([&] { return folder.path().string(); });
+  ASSERT_TRUE(store.write(ZQTrackLogFile::currentTrack, stored, false, "failed"));
+  EXPECT_EQ(
+      (*store.read(ZQTrackLogFile::currentTrack).value)["segments"].at(0)["positions"].count(), 2u);
   ZQTrackLogStore::dropUnwritable(ZQTrackLogFile::currentTrack, stored);
   const kh::Array& kept = *stored["segments"].at(0)["positions"].array();
   ASSERT_EQ(kept.size(), 2u);
