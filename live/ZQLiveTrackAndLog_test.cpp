@@ -38,6 +38,7 @@
 #include "testing/LayerChartFixtures.hpp"
 #include "testing/NmeaFeeds.hpp"
 #include "testing/ScriptedAlertPresenter.hpp"
+#include "testing/TidalFixtures.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
 
 namespace {
@@ -763,6 +764,35 @@ TEST_F(Recording, TheDRTimerRunsInMenusAndModalPanels) {
     EXPECT_EQ(boat_->track()->lastSegment()->countOfPositions(), before + 1);
   }
   rec().stopDeadReckoning();
+}
+
+TEST_F(Recording, ADRStepPastTheTideTableLogsAndLeavesThePosition) {
+  openChart();
+  auto tides = kh::testing::makeDiamondGrid(5, float(-0.5 * 3600.0), float(50.7 * 3600.0));
+  tides->setReferencePort(kh::testing::makeTidePort(2026, 5, 29, 2));  // ends on 31 May
+  chart_->setTidalData(tides);
+  boat_->setTrack(trackWith({{0}}));
+  rec().resetLegsForAISSender(boat_, nullptr, false);
+  const auto leg = boat_->currentLeg();
+  leg->setMagHeading(0.0);
+  leg->setSpeedThroughWater(6.0);
+  leg->setUseDiamonds(true);
+  rec().startDeadReckoning();
+  clock_.advance(kDRInterval * 2);
+  EXPECT_TRUE(log_.contains("DR passed end of tide table. Will continue DR with latest settings."));
+  EXPECT_EQ(boat_->track()->lastSegment()->countOfPositions(), 1u);
+  ASSERT_TRUE(live_->drTimer());
+  EXPECT_TRUE(live_->drTimer()->isValid()) << "the next step tries again";
+}
+
+TEST_F(Recording, ABoatOffTheChartRearrangesTheRelatedChartsOnEveryFix) {
+  startRecording();
+  boat_->setNavigationMethod(kZQNavigationGPS);
+  for (int i = 0; i < 5; ++i) {
+    fixAt(50.7 + i * 0.001, -0.5);  // no chart is open: off it
+    clock_.advance(2.0);
+  }
+  EXPECT_EQ(surroundings_.arranged.size(), 5u);
 }
 
 }  // namespace
