@@ -55,6 +55,7 @@ void ZQLiveTrackAndLog::scheduleDRTimer() {
                         if (!alive.expired()) calculateDeadReckoningPosition();
                       });
   kh::RunLoop::main().addTimer(timer, kh::kRunLoopCommonModes);
+  drTimerMade_ = timer;
   live_.setDrTimer(std::move(timer));
 }
 

@@ -72,9 +72,8 @@ ZQLiveTrackAndLog::ZQLiveTrackAndLog(ZQLiveLayerController& live,
              }) {}
 
 ZQLiveTrackAndLog::~ZQLiveTrackAndLog() {
-  *alive_ = false;
-  for (kh::UndoManager* manager : undoManagersUsed_) manager->removeAllActionsWithTarget(this);
-  if (const kh::TimerPtr& timer = live_.drTimer()) timer->invalidate();
+  // The controller's members may be gone already: only what this made is touched.
+  if (const kh::TimerPtr timer = drTimerMade_.lock()) timer->invalidate();
 }
 
 std::shared_ptr<ZQKHAISSender> ZQLiveTrackAndLog::ourBoat() const {
@@ -88,8 +87,11 @@ kh::UndoManager* ZQLiveTrackAndLog::undo() const {
 void ZQLiveTrackAndLog::registerUndo(std::function<void()> inverse, const std::string& actionName) {
   kh::UndoManager* manager = undo();
   if (manager == nullptr) return;
-  undoManagersUsed_.insert(manager);
-  manager->registerUndoWithTarget(this, std::move(inverse));
+  // The undo manager may outlive this: a step left behind does nothing.
+  manager->registerUndoWithTarget(
+      this, [alive = std::weak_ptr<bool>(alive_), inverse = std::move(inverse)] {
+        if (!alive.expired()) inverse();
+      });
   if (!manager->isUndoing()) manager->setActionName(actionName);
 }
 

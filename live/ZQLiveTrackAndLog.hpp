@@ -38,7 +38,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,7 +255,8 @@ class ZQLiveTrackAndLog final : public ZQTrackAndLogUpdate,
   };
   std::vector<OtherChartTrack> otherChartTracks_;
   std::optional<std::string> archiveLoadedForChart_;
-  std::set<kh::UndoManager*> undoManagersUsed_;
+  /// The DR timer this made, to stop it when this goes.
+  std::weak_ptr<kh::Timer> drTimerMade_;
   // Archive edits made by addObjectsToArchive save once, after the last.
   bool archiveSaveDeferred_ = false;
   /// Set while this lives; timers and next-turn calls hold it weakly.
