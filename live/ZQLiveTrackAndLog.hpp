@@ -1,7 +1,7 @@
 // ZQLiveTrackAndLog.hpp: the own boat's recording, the live layer
 // controller's side that keeps the track and the log book:
 //  - each fix into the track and log (updateTrackAndLog) and the vessels' leg
-//    resets (ZQLiveTrackAndLog+Update.cpp);
+//    resets (ZQLiveTrackAndLog.cpp);
 //  - the track, log and archive files with their backups, the archive lists
 //    with undoable edits, and the CSV export of logs (+Files.cpp);
 //  - the road to a new segment when a navigation method starts (+Segments.cpp);
@@ -29,9 +29,11 @@
 // - Entries are made by the position's date against the last entry's, and
 //   the periodic saves and related charts run on the monotonic clock.
 // - Undo steps hold their objects (shared ownership).
+// - A fix costs the same on a track of any length: the lengths follow by the
+//   legs that changed between whole recomputations.
 //
 // Example (the controller's constructor):
-//   trackAndLog_ = std::make_unique<ZQLiveTrackAndLog>(*this, surroundings, sheet);
+//   recording_ = std::make_unique<ZQLiveTrackAndLog>(*this, surroundings, sheet);
 #pragma once
 
 #include <filesystem>
