@@ -290,6 +290,10 @@ void ZQLiveLayerController::loadArchivedTracksIfNecessary() {
 bool ZQLiveLayerController::addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
                                                 std::string_view archive) {
   if (archive != "ArchivedTracks") return false;
+  // The program's own files: the track and log book's road (undoable inserts
+  // into a loaded list, else the dictionaries onto the end of the file).
+  if (!n_.trackFiles)
+    return recording_->addObjectsToArchive({tracks.begin(), tracks.end()}, archive);
   loadArchivedTracksIfNecessary();
   std::vector<std::shared_ptr<ZQTrack>> all = archivedTracks();
   all.insert(all.end(), tracks.begin(), tracks.end());
@@ -301,6 +305,7 @@ bool ZQLiveLayerController::addObjectsToArchive(const std::vector<std::shared_pt
 }
 
 void ZQLiveLayerController::readArchiveFromFile(std::string_view archive) {
+  if (!n_.trackFiles) recording_->readArchiveFromFile(archive);
   if (archive == "ArchivedTracks") refreshArchivedTracksGraphicsForNewChart();
 }
 

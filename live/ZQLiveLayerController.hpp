@@ -221,10 +221,12 @@ class ZQLiveLayerController : public kh::Object,
   void saveCurrentTrackWithBackup(bool backup) override;
   std::shared_ptr<ZQTrack> currentTrackFromFile() override;
   void loadArchivedTracksIfNecessary() override;
-  // The GPX import's tracks: appended to the archived tracks (loaded first
-  // when needed), which are then saved; false when the save failed. Reading
-  // the archive again after the import places the list in memory, which is
-  // what was just saved, on the open chart.
+  // The GPX import's tracks: with the program's track files, the track and
+  // log book's road (undoable inserts into a loaded list, else appended to
+  // the file); with other track files, appended to the archived tracks
+  // (loaded first when needed), which are then saved. False when the save
+  // failed. Reading the archive again after the import reads the list (with
+  // other track files: places the list in memory) on the open chart.
   bool addObjectsToArchive(const std::vector<std::shared_ptr<ZQTrack>>& tracks,
                            std::string_view archive) override;
   bool archivedTracksLoaded() const override { return archivedTracks_.has_value(); }

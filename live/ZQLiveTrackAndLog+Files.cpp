@@ -154,10 +154,10 @@ void ZQLiveTrackAndLog::archiveStoredTrackOfAnotherChart() {
 // --- The archives
 // ---------------------------------------------------------------------------------
 
-void ZQLiveTrackAndLog::addObjectsToArchive(const std::vector<std::shared_ptr<kh::Object>>& objects,
+bool ZQLiveTrackAndLog::addObjectsToArchive(const std::vector<std::shared_ptr<kh::Object>>& objects,
                                             std::string_view archiveName) {
   const std::optional<ZQTrackLogFile> file = ZQTrackLogArchiveNamed(archiveName);
-  if (!file) return;
+  if (!file) return false;
   const bool tracks = *file == ZQTrackLogFile::archivedTracks;
   const bool loaded =
       tracks ? live_.archivedTrackList().has_value() : live_.archivedLogs().has_value();
@@ -172,8 +172,7 @@ void ZQLiveTrackAndLog::addObjectsToArchive(const std::vector<std::shared_ptr<kh
       }
     }
     archiveSaveDeferred_ = false;
-    saveArchive(archiveName);
-    return;
+    return saveArchive(archiveName);
   }
   // Not loaded: the dictionaries go onto the end of the file, the list stays unloaded.
   ZQTrackLogStore::Read read = store_.read(*file);
@@ -186,8 +185,8 @@ void ZQLiveTrackAndLog::addObjectsToArchive(const std::vector<std::shared_ptr<kh
       stored.emplace_back(log->convertToPlist());
     }
   }
-  store_.write(*file, kh::Value(std::move(stored)), true,
-               "Failed to archive " + std::string(archiveName));
+  return store_.write(*file, kh::Value(std::move(stored)), true,
+                      "Failed to archive " + std::string(archiveName));
 }
 
 void ZQLiveTrackAndLog::loadArchivedTracksIfNecessary() {

@@ -156,8 +156,10 @@ class ZQLiveTrackAndLog final : public ZQTrackAndLogUpdate,
   void archiveCurrentTrackAndCreateNewForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel,
                                                    int panel);
   void archiveCurrentLogAndCreateNewForAISSender(const std::shared_ptr<ZQKHAISSender>& vessel);
-  /// Tracks or logs to "ArchivedTracks" or "ArchivedLogs"; any other name does nothing.
-  void addObjectsToArchive(const std::vector<std::shared_ptr<kh::Object>>& objects,
+  /// Tracks or logs to "ArchivedTracks" or "ArchivedLogs": undoable inserts
+  /// into a loaded list, else their dictionaries onto the end of the file.
+  /// False for any other name (nothing done) or when the save failed.
+  bool addObjectsToArchive(const std::vector<std::shared_ptr<kh::Object>>& objects,
                            std::string_view archiveName);
   void loadArchivedTracksIfNecessary() override;
   void loadArchivedLogsIfNecessary();

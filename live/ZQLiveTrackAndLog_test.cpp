@@ -795,4 +795,18 @@ TEST_F(Recording, ABoatOffTheChartRearrangesTheRelatedChartsOnEveryFix) {
   EXPECT_EQ(surroundings_.arranged.size(), 5u);
 }
 
+TEST_F(Recording, TheGPXImportsTracksTakeTheArchiveRoad) {
+  ZQLiveLayerInterface& layer = *live_;
+  EXPECT_FALSE(layer.addObjectsToArchive({trackWith({{1}})}, "ArchivedLogs"));
+  ASSERT_TRUE(layer.addObjectsToArchive({trackWith({{1}}), trackWith({{2}})}, "ArchivedTracks"));
+  EXPECT_FALSE(layer.archivedTracksLoaded()) << "appended to the file, the list not loaded";
+  EXPECT_EQ(stored("ArchivedTracks.plist")->count(), 2u);
+  layer.readArchiveFromFile("ArchivedTracks");
+  ASSERT_TRUE(layer.archivedTracksLoaded());
+  EXPECT_EQ(layer.archivedTracks().size(), 2u);
+  ASSERT_TRUE(layer.addObjectsToArchive({trackWith({{3}})}, "ArchivedTracks"));
+  EXPECT_EQ(surroundings_.undo.undoActionName(), "Insert Archived Track");
+  EXPECT_EQ(stored("ArchivedTracks.plist")->count(), 3u);
+}
+
 }  // namespace
