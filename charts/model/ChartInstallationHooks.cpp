@@ -94,9 +94,10 @@ void ChartInstallationHooks::setCatEntryCatForCharts(const Charts& charts) {
   };
   constexpr std::size_t kRecordsPerPart = 512;
   constexpr std::size_t kMostParts = 4;
+  // Asked once: the answer comes from files under /sys each time.
+  static const std::size_t machineThreads = std::thread::hardware_concurrency();
   const std::size_t parts = std::clamp<std::size_t>(
-      std::min<std::size_t>(charts.size() / kRecordsPerPart, std::thread::hardware_concurrency()),
-      1, kMostParts);
+      std::min(charts.size() / kRecordsPerPart, machineThreads), 1, kMostParts);
   std::vector<std::future<void>> reading;
   const std::size_t perPart = (charts.size() + parts - 1) / parts;
   for (std::size_t from = perPart; from < charts.size(); from += perPart) {

@@ -221,6 +221,7 @@ ZQHCRFPublisher::CataloguePointers ZQHCRFPublisher::parseCataloguePointers(
     std::span<const std::uint8_t> data) {
   CataloguePointers pointers;
   const std::size_t records = data.size() / kPointerRecordLength;
+  pointers.reserve(records);
   for (std::size_t i = 0; i < records; ++i) {
     const std::size_t start = i * kPointerRecordLength;
     const std::string_view numberField = *kh::hcrfField(data, start, kPointerNumberWidth);

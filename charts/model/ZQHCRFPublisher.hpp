@@ -15,13 +15,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Object.hpp"
@@ -33,7 +33,9 @@ class ZQHCRFChartService;
 
 class ZQHCRFPublisher : public kh::Object {
  public:
-  using CataloguePointers = std::map<std::string, std::int32_t>;
+  /// Chart number to the offset of its CHART.CAT record; looked up once per
+  /// chart of a read, so hashed.
+  using CataloguePointers = std::unordered_map<std::string, std::int32_t>;
 
   ZQHCRFPublisher();
   ~ZQHCRFPublisher() override;
