@@ -37,6 +37,7 @@
 #include "display/ZQSmallChartView.hpp"
 #include "live/ZQCountdownAlertController.hpp"
 #include "live/ZQLiveLayerController.hpp"
+#include "live/qt/QtLogExportSheet.hpp"
 #include "live/ZQNMEAMonitor.hpp"
 #include "live/ZQSegmentWC.hpp"
 #include "live/qt/QtCountdownAlertWindow.hpp"
@@ -57,6 +58,7 @@
 #include "shell/ZQGPXPanels.hpp"
 #include "shell/ZQInterfaceController.hpp"
 #include "shell/ZQLiveLayerConnections.hpp"
+#include "shell/ZQLiveTrackSurroundings.hpp"
 #include "shell/ZQMainWindow.hpp"
 #include "shell/ZQMainWindowParts.hpp"
 #include "shell/ZQPreferenceController.hpp"
@@ -171,9 +173,12 @@ int main(int argc, char* argv[]) {
   ZQLivePortsOfPreferences livePorts(*preferences);
   ZQLiveMainWindowConnection liveMainWindow(defaults);
   ZQLiveDisplayOfChartView liveDisplay(*chartView, layerView);
+  ZQLiveTrackSurroundings liveTrackSurroundings(layerViewOverTheChart);
+  QtLogExportSheet logExportSheet;
   const std::shared_ptr<ZQLiveLayerController> liveLayerController = ZQLiveLayerController::init(
       {.defaults = &defaults, .ports = &livePorts, .mainWindow = &liveMainWindow,
-       .display = &liveDisplay});
+       .display = &liveDisplay, .trackSurroundings = &liveTrackSurroundings,
+       .logExportSheet = &logExportSheet});
   chartView->setLiveLayerController(liveLayerController.get());
   ZQLiveLayerInterface& liveLayer = *liveLayerController;
   ZQPlanningChartViewLink planningChartView(*chartView, &layerViewOverTheChart);
@@ -234,6 +239,7 @@ int main(int argc, char* argv[]) {
                                          .menuBar = window.menuBar()});
   layerViewOverTheChart.setSmallChartWindow(window.smallChartPanel_());  // labels keep clear
   layerViewOverTheChart.setRelatedChartsWindow(window.relatedChartsPanel_());
+  liveTrackSurroundings.attach(&interfaceController, &chartSelector, &planningLayer);
   ZQRelatedChartsCall relatedCharts(  // the chart's context menu asks the selector
       [&chartSelector](const std::shared_ptr<ZQPosition>& position) {
         chartSelector.arrangeRelatedChartsForPosition(position);
