@@ -17,12 +17,17 @@
 //                     drawing pass prepares, places and paints them; beside
 //                     FrameWithoutNameFlags, the same render without flags,
 //                     the reference in the same run
+//   FrameWithNameFlagsAfterSizes the same frame after a zoom's sizes sweep
+//                     (every flag placed again) with the flags' pictures kept
+//                     (1) and, the reference, drawn again (0); for the flags
+//                     the waypoints are named apart, one picture each
 //   MakeTrackingRects the tracking rects rebuilt for 10,000 waypoints in view
 //   TrackingRectQuery one pointer move among 10,000 registered rects (the
 //                     exits and entries found through the grid index), beside
 //                     TrackingRectLinearScan, a plain look at every rect
 // With KH_LAYER_FRAMES=<folder> it first writes both frames at 1 and 2 there
-// as PNG pictures and prints how far they differ.
+// as PNG pictures and prints how far they differ, and the frame with the
+// flags (layer-flags.png).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,9 +59,24 @@ Scene& scene() {
   return *theScene;
 }
 
-// Both frames at 1 and 2 into the folder, and how far they differ.
+// The waypoints named apart, as a user's are: flags of one text share a picture.
+void nameWaypoints(Scene& s) {
+  for (std::size_t i = 0; i < s.waypoints.size(); ++i)
+    s.waypoints[i]->setName("Waypoint " + std::to_string(i + 1));
+}
+
+// Both frames at 1 and 2 into the folder, and how far they differ; and the
+// frame with the name flags shown.
 void writeFrames(const std::string& folder) {
   Scene& s = scene();
+  nameWaypoints(s);
+  s.defaults.setBool(true, "showWaypointLabels");
+  s.view->setNeedsDisplay();
+  s.render();  // the flags placed, their areas marked
+  s.render();
+  s.frame.save(QString::fromStdString(folder + "/layer-flags.png"));
+  s.layer->purgePermaLabels();
+  s.defaults.setBool(false, "showWaypointLabels");
   for (int m : {1, 2}) {
     s.zoom(m);
     s.layer->setDrawsPlainly(true);
@@ -143,6 +163,7 @@ BENCHMARK(BM_OwnBoatFix)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMi
 
 void BM_FrameWithNameFlags(benchmark::State& state) {
   Scene& s = scene();
+  nameWaypoints(s);
   s.defaults.setBool(true, "showWaypointLabels");
   s.render();  // the flags made once; each frame moves and shows them again
   for (auto _ : state) {
@@ -154,6 +175,29 @@ void BM_FrameWithNameFlags(benchmark::State& state) {
   s.defaults.setBool(false, "showWaypointLabels");
 }
 BENCHMARK(BM_FrameWithNameFlags)->Unit(benchmark::kMillisecond);
+
+// A zoom's sizes sweep drops every flag; the frame after it places them
+// again. Arg 1 keeps the flags' pictures (a zoom changes nothing they show),
+// arg 0 lets them go as well, so every picture is drawn again: the reference.
+void BM_FrameWithNameFlagsAfterSizes(benchmark::State& state) {
+  Scene& s = scene();
+  ZQCalloutLabels& labels = s.layer->interaction().labels();
+  nameWaypoints(s);
+  s.defaults.setBool(true, "showWaypointLabels");
+  s.render();
+  const std::size_t drawn = labels.flagPicturesDrawn();
+  for (auto _ : state) {
+    s.layer->setGraphicSizes(1.0f);
+    if (state.range(0) == 0) labels.dropFlagPictures();
+    s.view->setNeedsDisplay();
+    s.render();
+  }
+  state.counters["drawn"] = benchmark::Counter(double(labels.flagPicturesDrawn() - drawn),
+                                               benchmark::Counter::kAvgIterations);
+  s.layer->purgePermaLabels();
+  s.defaults.setBool(false, "showWaypointLabels");
+}
+BENCHMARK(BM_FrameWithNameFlagsAfterSizes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithoutNameFlags(benchmark::State& state) {
   Scene& s = scene();

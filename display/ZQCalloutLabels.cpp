@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "ais/ZQAISSender.hpp"
 #include "charts/model/ZQARCSPanel.hpp"
@@ -40,6 +41,7 @@ constexpr int kNavigationAISOwnVessel = 3;
 constexpr int kScrollToShow = 2;
 const kh::Color kWhite = kh::Color::rgb(1, 1, 1);
 const kh::Color kHistoryFill = kh::Color::grey(0.85);  // light grey
+constexpr std::size_t kKeptFlagPictures = 4096;
 
 const ZQCalloutLabels::Button kClearFound{"SmallGreyCross", "SmallGreyCrossHighlighted",
                                           ZQCalloutLabels::ButtonAction::dismissFoundPositionLabel,
@@ -532,6 +534,20 @@ void ZQCalloutLabels::prepareLabelForPosition(const std::shared_ptr<ZQPosition>&
   NameFlag* flag = nullptr;
   if (const auto it = visiblePermaLabels_.find(key); it != visiblePermaLabels_.end()) {
     flag = it->second.get();
+    // A renamed or recoloured object's flag shows its new text and colours.
+    const auto text = context_.texts().shortStringForPosition(position.get(), owner.get());
+    if (text && *text != flag->text) {
+      markFlag(*flag);
+      flag->text = *text;
+      flag->box = {};  // measured again when it is placed
+      flag->picture = {};
+    }
+    if (fill != flag->fill || stroke != flag->stroke) {
+      markFlag(*flag);
+      flag->fill = fill;
+      flag->stroke = stroke;
+      flag->picture = {};
+    }
   } else {
     const auto text = context_.texts().shortStringForPosition(position.get(), owner.get());
     if (!text) return;  // an owner without name flags
@@ -555,14 +571,52 @@ void ZQCalloutLabels::prepareLabelForPosition(const std::shared_ptr<ZQPosition>&
   affectedPermaLabels_.insert(flag);
 }
 
+ZQCalloutLabels::FlagLook ZQCalloutLabels::flagLook() const {
+  const kh::UserDefaults& defaults = context_.defaults();
+  return {defaults.floatForKey("radiusOfMarkers"), defaults.floatForKey("widthOfMarkers")};
+}
+
 ZQLabelView& ZQCalloutLabels::flagPainter() {
   if (!flagPainter_) {
-    kh::UserDefaults& defaults = context_.defaults();
-    flagPainter_ = std::make_unique<ZQLabelView>(kh::Rect{}, defaults);
+    // The label view reads the markers' radius from the defaults.
+    flagPainterLook_ = flagLook();
+    flagPainter_ = std::make_unique<ZQLabelView>(kh::Rect{}, context_.defaults());
     flagPainter_->setSuppressesHighlight(true);  // name flags have none
-    flagPainter_->setStrokeWidth(defaults.floatForKey("widthOfMarkers"));
+    flagPainter_->setStrokeWidth(flagPainterLook_.widthOfMarkers);
   }
   return *flagPainter_;
+}
+
+bool ZQCalloutLabels::PictureKeyLess::operator()(const PictureKey& a, const PictureKey& b) const {
+  const auto tie = [](const PictureKey& k) {
+    return std::tie(k.quadrant, k.text, k.fill.red, k.fill.green, k.fill.blue, k.fill.alpha,
+                    k.stroke.red, k.stroke.green, k.stroke.blue, k.stroke.alpha);
+  };
+  return tie(a) < tie(b);
+}
+
+kh::Size ZQCalloutLabels::flagBox(const std::string& text) {
+  if (const auto it = flagBoxes_.find(text); it != flagBoxes_.end()) return it->second;
+  if (flagBoxes_.size() >= kKeptFlagPictures) flagBoxes_.clear();
+  ZQLabelView& painter = flagPainter();
+  painter.setString(text);  // laying the text out is most of a flag's cost
+  return flagBoxes_.emplace(text, painter.boxSize()).first->second;
+}
+
+const QImage& ZQCalloutLabels::flagPicture(const NameFlag& flag) {
+  PictureKey key{flag.text, flag.fill, flag.stroke, flag.quadrant};
+  if (const auto it = flagPictures_.find(key); it != flagPictures_.end()) return it->second;
+  // A bound on what is kept (some 8 kB a picture); the flags keep their own copies.
+  if (flagPictures_.size() >= kKeptFlagPictures) flagPictures_.clear();
+  ZQLabelView& drawer = flagPainter();
+  drawer.setString(flag.text);
+  drawer.setFillColour(flag.fill);
+  drawer.setStrokeColour(flag.stroke);
+  const float edge = drawer.highlightEdge();  // the marker's corner, screen points
+  QImage picture =
+      drawer.renderedImage({flag.box.width + edge, flag.box.height + edge}, flag.quadrant);
+  ++flagPicturesDrawn_;
+  return flagPictures_.emplace(std::move(key), std::move(picture)).first->second;
 }
 
 void ZQCalloutLabels::markFlag(const NameFlag& flag) const {
@@ -576,11 +630,7 @@ void ZQCalloutLabels::setFlagAlpha(NameFlag& flag, float alpha) {
 }
 
 void ZQCalloutLabels::placeFlag(NameFlag& flag) {
-  if (flag.box.width <= 0) {
-    ZQLabelView& painter = flagPainter();
-    painter.setString(flag.text);
-    flag.box = painter.boxSize();
-  }
+  if (flag.box.width <= 0) flag.box = flagBox(flag.text);
   int quadrant = flag.quadrant;
   const std::optional<kh::Rect> frame = frameForLabelOfSize(flag.box, flag.focusPoint, &quadrant);
   if (!frame) return;
@@ -630,7 +680,11 @@ void ZQCalloutLabels::purgePermaLabels() {
   visiblePermaLabels_.clear();
   recycledPermaLabels_.clear();
   affectedPermaLabels_.clear();
-  flagPainter_.reset();  // sizes may have changed
+  // A zoom leaves the flags' look as it was: their pictures are kept.
+  if (flagPainter_ && flagLook() != flagPainterLook_) {
+    flagPainter_.reset();
+    dropFlagPictures();
+  }
 }
 
 void ZQCalloutLabels::dismissPermaLabelsForPosition(const ZQPosition* position) {
@@ -649,13 +703,7 @@ void ZQCalloutLabels::drawPermaLabels(kh::QtPainter& painter, kh::Rect dirtyRect
   for (auto& [key, flag] : visiblePermaLabels_) {
     if (!flag->showing() || !flag->frame.intersects(dirtyRect)) continue;
     if (flag->picture.isNull() || flag->pictureQuadrant != flag->quadrant) {
-      ZQLabelView& drawer = flagPainter();
-      drawer.setString(flag->text);
-      drawer.setFillColour(flag->fill);
-      drawer.setStrokeColour(flag->stroke);
-      const float edge = drawer.highlightEdge();  // the marker's corner, screen points
-      flag->picture = drawer.renderedImage(
-          {flag->box.width + edge, flag->box.height + edge}, flag->quadrant);
+      flag->picture = flagPicture(*flag);
       flag->pictureQuadrant = flag->quadrant;
     }
     painter.drawImageCentredAt({flag->frame.midX(), flag->frame.midY()}, flag->picture);

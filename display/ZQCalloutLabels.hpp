@@ -153,7 +153,7 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
     kh::Rect frame;       // view units
     int quadrant = 0;
     kh::Size box;         // screen points; empty until measured
-    QImage picture;       // drawn for the text, colours and quadrant; null when stale
+    QImage picture;       // for the text, colours and quadrant; null when stale
     int pictureQuadrant = -1;
     bool showing() const { return placed && alpha > 0; }
   };
@@ -173,6 +173,16 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
   std::size_t recycledPermaLabelCount() const { return recycledPermaLabels_.size(); }
   /// How many flags were ever made (reuse makes none).
   std::size_t permaLabelsMade() const { return permaLabelsMade_; }
+  /// How many flag pictures were ever drawn. A picture is kept for its text,
+  /// colours and quadrant (and a box for its text) while the markers' radius
+  /// and width stay, so a repaint, a zoom or a flag reused for the same text
+  /// draws none.
+  std::size_t flagPicturesDrawn() const { return flagPicturesDrawn_; }
+  /// Lets the kept pictures and boxes go (each flag keeps its own until it changes).
+  void dropFlagPictures() {
+    flagPictures_.clear();
+    flagBoxes_.clear();
+  }
 
   // --- Placement (ZQLabelViewDelegate) ------------------------------------------------------
   std::optional<kh::Rect> frameForLabelOfSize(kh::Size size, kh::Point focusPoint,
@@ -191,6 +201,25 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
     }
   };
   using PermaLabels = std::map<PermaKey, std::unique_ptr<NameFlag>, PermaKeyLess>;
+  /// What a flag's picture shows, beside the look of the label view drawing it.
+  struct PictureKey {
+    std::string text;
+    kh::Color fill, stroke;
+    int quadrant;
+  };
+  struct PictureKeyLess {
+    bool operator()(const PictureKey& a, const PictureKey& b) const;
+  };
+  /// The settings the flags' label view is made with.
+  struct FlagLook {
+    float radiusOfMarkers = 0, widthOfMarkers = 0;
+    friend bool operator==(const FlagLook&, const FlagLook&) = default;
+  };
+  FlagLook flagLook() const;
+  /// The flag's picture, drawn when none is kept for what it shows.
+  const QImage& flagPicture(const NameFlag& flag);
+  /// The box of a flag of the text, measured when none is kept for it.
+  kh::Size flagBox(const std::string& text);
   PermaLabels::iterator findPermaLabel(const ZQPosition* position, int panelIndex);
   /// The flag of the rollover's position on the rollover's panel.
   NameFlag* rolloverFlag();
@@ -225,5 +254,9 @@ class ZQCalloutLabels : public ZQLabelViewDelegate, public ZQLayerTracking::Labe
   std::vector<std::unique_ptr<NameFlag>> recycledPermaLabels_;
   std::set<NameFlag*> affectedPermaLabels_;
   std::unique_ptr<ZQLabelView> flagPainter_;
+  FlagLook flagPainterLook_;  // what flagPainter_ was made with
+  std::map<PictureKey, QImage, PictureKeyLess> flagPictures_;
+  std::map<std::string, kh::Size, std::less<>> flagBoxes_;
   std::size_t permaLabelsMade_ = 0;
+  std::size_t flagPicturesDrawn_ = 0;
 };

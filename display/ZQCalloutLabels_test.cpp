@@ -1,8 +1,9 @@
 // Tests of the callout labels: the placement rules as a table, the rollover
 // label over a waypoint hiding its name flag and giving it back, pixel probes
 // of a label box beside its point in each quadrant at magnifications 1 and 2,
-// found-position labels (buttons by owner, a refresh adding nothing, tidal
-// diamonds, fixes), the course-to-steer label, name flags recycled after a
+// a flag's picture drawn again only when its text, colours or the markers'
+// sizes change, found-position labels (buttons by owner, a refresh adding
+// nothing, tidal diamonds, fixes), the course-to-steer label, name flags recycled after a
 // scroll and never showing a deleted object's name, and texts shown as typed.
 #include "display/ZQCalloutLabels.hpp"
 
@@ -216,6 +217,54 @@ TEST(CalloutLabels, TheRolloverLabelHidesTheNameFlagAndLeavingGivesItBack) {
   EXPECT_TRUE(flag->showing());
   image = s.view->viewport()->grab().toImage();
   EXPECT_TRUE(flagPainted(s, *flag, image, fill));
+}
+
+TEST(CalloutLabels, AFlagsPictureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+  // Through the layer view's drawing passes: a repaint or a zoom's sizes sweep
+  // draws no picture and changes no pixel; a new name or flag colour, or new
+  // marker sizes, draw the flags' pictures again.
+  LayerInteractionScene s;
+  const kh::Color cyan = kh::Color::rgb(0.2, 0.9, 0.9), magenta = kh::Color::rgb(1, 0, 1);
+  s.defaults.setColor(cyan, "colourWaypointFlag");
+  auto keel = s.addWaypoint({120, 200}, "Keel Point");
+  auto quay = s.addWaypoint({256, 300}, "Old Quay");
+  auto& labels = s.interaction->labels();
+  const auto repaint = [&] {
+    s.view->setNeedsDisplay();
+    return s.view->viewport()->grab().toImage();
+  };
+  s.paint();
+  const QImage first = repaint();
+  EXPECT_EQ(labels.flagPicturesDrawn(), 2u);
+  EXPECT_TRUE(repaint() == first);
+  EXPECT_EQ(labels.flagPicturesDrawn(), 2u) << "a repaint";
+  s.paint();  // every flag dropped and placed again
+  EXPECT_TRUE(repaint() == first);
+  EXPECT_EQ(labels.flagPicturesDrawn(), 2u) << "a zoom's sizes sweep";
+  labels.dropFlagPictures();
+  labels.purgePermaLabels();
+  EXPECT_TRUE(repaint() == first) << "kept pictures look as pictures drawn afresh";
+  EXPECT_EQ(labels.flagPicturesDrawn(), 4u);
+
+  keel->setName("Keel Point North");
+  const QImage renamed = repaint();
+  EXPECT_EQ(labels.flagPicturesDrawn(), 5u);
+  ASSERT_NE(labels.permaLabel(keel.get(), 0), nullptr);
+  EXPECT_EQ(labels.permaLabel(keel.get(), 0)->text, "Keel Point North");
+  EXPECT_FALSE(renamed == first);
+
+  s.defaults.setColor(magenta, "colourWaypointFlag");
+  const QImage recoloured = repaint();
+  EXPECT_EQ(labels.flagPicturesDrawn(), 7u);
+  for (const auto& w : {keel, quay}) {
+    const ZQCalloutLabels::NameFlag* flag = labels.permaLabel(w.get(), 0);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flagPainted(s, *flag, recoloured, QColor(255, 0, 255))) << flag->text;
+  }
+
+  s.defaults.setFloat(s.defaults.floatForKey("widthOfMarkers") + 1, "widthOfMarkers");
+  s.paint();
+  EXPECT_EQ(labels.flagPicturesDrawn(), 9u) << "new marker sizes";
 }
 
 TEST(CalloutLabels, LabelBoxesSitUprightBesideTheirPointInEachQuadrant) {
