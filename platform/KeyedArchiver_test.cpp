@@ -498,6 +498,33 @@ TEST_F(KeyedArchiverTest, NestedSharedCollectionsAreRefusedByTheWorkBudget) {
   EXPECT_EQ(value->count(), 2u);
 }
 
+// An array of 4,096 references to one string of 60,000 bytes is a file of
+// some 70 KB that expands to a quarter of a gigabyte of copies: the bytes
+// copied are bounded by the archive's size. A hundred references still read.
+TEST_F(KeyedArchiverTest, StringsReferredToOverAndOverAreCopiedOnlySoFar) {
+  auto archive = [](std::size_t references) {
+    const Array refs(references, Value(Uid{2}));
+    Array objects{
+        Value("$null"),
+        Value(Dictionary{{"$classname", "NSArray"}, {"$classes", Array{"NSArray", "NSObject"}}}),
+        Value(std::string(60000, 'a')),
+        Value(Dictionary{{"$class", Uid{1}}, {"NS.objects", refs}})};
+    return *writePropertyList(Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                         {"$version", 100000},
+                                         {"$top", Dictionary{{"root", Uid{3}}}},
+                                         {"$objects", std::move(objects)}},
+                              PlistFormat::binary);
+  };
+  const Bytes hostile = archive(4096);
+  EXPECT_LT(hostile.size(), 100000u);
+  EXPECT_FALSE(KeyedUnarchiver::unarchiveValueWithData(hostile));
+  EXPECT_TRUE(capture_.contains("expands to more than its size allows"));
+  const auto fewer = KeyedUnarchiver::unarchiveValueWithData(archive(100));
+  ASSERT_TRUE(fewer);
+  ASSERT_EQ(fewer->count(), 100u);
+  EXPECT_EQ(fewer->array()->front().string()->size(), 60000u);
+}
+
 // The classes of every object entry are checked before anything is read: an
 // entry of a class that is not allowed refuses the archive even where no key
 // leads to it.

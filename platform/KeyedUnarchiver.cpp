@@ -22,6 +22,30 @@ namespace {
 // entry a few times (a shared string, once per object that refers to it).
 constexpr std::size_t kWorkPerEntry = 64;
 constexpr std::size_t kWorkBase = 1 << 14;
+// The bytes of strings and data copied out of the entries, in all: at most
+// this many times the archive's footprint (below), plus a fixed allowance.
+constexpr std::size_t kCopiesPerByte = 8;
+constexpr std::size_t kCopyBase = std::size_t{8} << 20;
+
+// The bytes a string or data value holds; 0 for the rest.
+std::size_t payloadOf(const Value& v) {
+  if (const std::string* s = v.string()) return s->size();
+  if (const Bytes* b = v.data()) return b->size();
+  return 0;
+}
+
+// What an entry of $objects stands for: its text or bytes, and for an object
+// its values' texts and bytes and eight for each reference or other value.
+std::size_t footprintOf(const Value& entry) {
+  std::size_t size = 16 + payloadOf(entry);
+  if (const Dictionary* d = entry.dictionary()) {
+    for (std::size_t i = 0; i < d->size(); ++i) {
+      const Value& v = d->valueAt(i);
+      size += 8 + payloadOf(v) + (v.array() != nullptr ? 8 * v.array()->size() : 0);
+    }
+  }
+  return size;
+}
 
 // "0.5 0.25 1 1" with an optional terminating NUL, as NSRGB and NSWhite hold.
 std::vector<double> parseComponents(const Bytes& data) {
@@ -75,6 +99,9 @@ struct KeyedUnarchiver::Impl {
   // afresh wherever it is referred to, so an archive of nested collections
   // each holding the next twice would otherwise expand exponentially in its size.
   std::size_t workLeft = 0;
+  // A string or data entry referred to over and over is copied each time:
+  // the bytes copied may not pass this.
+  std::size_t copyLeft = 0;
 
   Impl(KeyedUnarchiver& o, AllowedClasses a) : owner(o), allowed(std::move(a)) {}
 
@@ -107,6 +134,9 @@ struct KeyedUnarchiver::Impl {
     decoded.assign(objects.size(), nullptr);
     decoding.assign(objects.size(), false);
     workLeft = kWorkPerEntry * objects.size() + kWorkBase;
+    std::size_t footprint = 0;
+    for (const Value& e : objects) footprint += footprintOf(e);
+    copyLeft = kCopiesPerByte * footprint + kCopyBase;
     if (!classesAllowed()) return;
     frames.push_back({&top});
   }
@@ -141,6 +171,18 @@ struct KeyedUnarchiver::Impl {
       return false;
     }
     --workLeft;
+    return true;
+  }
+
+  // The value is about to be copied out; false (and a failure) when the
+  // copies would pass their budget.
+  bool copying(const Value& v) {
+    const std::size_t bytes = payloadOf(v);
+    if (bytes > copyLeft) {
+      fail("the archive expands to more than its size allows");
+      return false;
+    }
+    copyLeft -= bytes;
     return true;
   }
 
@@ -299,6 +341,7 @@ struct KeyedUnarchiver::Impl {
         fail("an entry of $objects that is a bare reference");
         return std::nullopt;
       }
+      if (!copying(*e)) return std::nullopt;
       return *e;
     }
     const auto index = static_cast<std::size_t>(uid.index);
@@ -322,7 +365,7 @@ struct KeyedUnarchiver::Impl {
     decoding[index] = true;
     if (isStringClass(name)) {
       const Value& s = d.get(kStringKey);
-      if (s.isString()) return s;
+      if (s.isString()) return copying(s) ? std::optional<Value>(s) : std::nullopt;
       if (s.isUid()) {
         auto inner = value(*s.uid(), depth + 1);
         if (inner && inner->isString()) return inner;
@@ -340,7 +383,7 @@ struct KeyedUnarchiver::Impl {
     }
     if (isDataClass(name)) {
       const Value& b = d.get(kDataKey);
-      if (b.isData()) return b;
+      if (b.isData()) return copying(b) ? std::optional<Value>(b) : std::nullopt;
       if (b.isUid()) {
         auto inner = value(*b.uid(), depth + 1);
         if (inner && inner->isData()) return inner;
@@ -494,7 +537,7 @@ std::optional<std::string> KeyedUnarchiver::decodeStringForKey(std::string_view 
   if (const std::optional<Uid> uid = r->uid();
       uid && uid->index != 0 && uid->index < impl_->objects.size()) {
     if (const std::string* text = impl_->objects[uid->index].string()) {
-      if (!impl_->spend()) return std::nullopt;
+      if (!impl_->spend() || !impl_->copying(impl_->objects[uid->index])) return std::nullopt;
       return *text;
     }
   }
@@ -526,7 +569,7 @@ std::optional<Color> KeyedUnarchiver::decodeColorForKey(std::string_view key) {
   const std::int64_t space = d->get(kColorSpaceKey).integerValue();
   auto components = [&](std::string_view k) -> std::vector<double> {
     const Value& v = d->get(k);
-    if (v.isData()) return parseComponents(*v.data());
+    if (v.isData()) return impl_->copying(v) ? parseComponents(*v.data()) : std::vector<double>{};
     if (v.isUid()) {
       auto inner = impl_->value(*v.uid(), 1);
       if (inner && inner->isData()) return parseComponents(*inner->data());
@@ -572,7 +615,9 @@ std::optional<IndexSet> KeyedUnarchiver::decodeIndexSetForKey(std::string_view k
     return set;
   }
   const Value& dataValue = d->get(kRangeDataKey);
-  std::optional<Value> data = dataValue.isUid() ? impl_->value(*dataValue.uid(), 1) : dataValue;
+  std::optional<Value> data = dataValue.isUid()           ? impl_->value(*dataValue.uid(), 1)
+                              : impl_->copying(dataValue) ? std::optional<Value>(dataValue)
+                                                          : std::nullopt;
   if (!data || !data->isData()) {
     log("Failed to unarchive: an index set without NSRangeData");
     return std::nullopt;

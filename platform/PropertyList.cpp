@@ -90,6 +90,9 @@ class BinaryReader {
     // yields many more nodes than it has bytes; shared containers referenced
     // over and over (a "billion laughs" file) would.
     nodeBudget_ = bytes_.size() * 8 + 1024;
+    // A string, data or key object referred to over and over is copied each
+    // time: the bytes copied are bounded by the file's size too.
+    copyBudget_ = bytes_.size() * 16 + (std::size_t{8} << 20);
     onPath_.assign(objectCount_, false);
     Value value;
     if (readObject(topObject_, 0, value)) return value;
@@ -231,6 +234,7 @@ class BinaryReader {
         auto length = readLength(at, marker);
         if (!length) return false;
         if (room(at) < *length) return truncated();
+        if (!copy(*length)) return false;
         const auto* p = bytes_.data() + at;
         out = Value(Bytes(p, p + *length));
         return true;
@@ -239,6 +243,7 @@ class BinaryReader {
         auto length = readLength(at, marker);
         if (!length) return false;
         if (room(at) < *length) return truncated();
+        if (!copy(*length)) return false;
         const auto* p = bytes_.data() + at;
         const auto* end = p + *length;
         if (std::all_of(p, end, [](std::uint8_t c) { return c < 0x80; })) {
@@ -255,6 +260,7 @@ class BinaryReader {
         auto length = readLength(at, marker);
         if (!length) return false;
         if (room(at) / 2 < *length) return truncated();
+        if (!copy(2 * *length)) return false;
         std::string s;
         for (std::size_t i = 0; i < *length; ++i) {
           std::uint32_t unit = static_cast<std::uint32_t>(readUnsigned(at + 2 * i, 2));
@@ -310,7 +316,7 @@ class BinaryReader {
         const std::size_t valuesAt = at + static_cast<std::size_t>(*count) * refSize_;
         for (std::size_t i = 0; i < *count; ++i) {
           const std::string* key = readKey(readUnsigned(at + i * refSize_, refSize_), depth + 1);
-          if (key == nullptr) return false;
+          if (key == nullptr || !copy(key->size())) return false;
           Value value;
           if (!readObject(readUnsigned(valuesAt + i * refSize_, refSize_), depth + 1, value))
             return false;
@@ -339,6 +345,14 @@ class BinaryReader {
     return &keys_.emplace(index, *key.string()).first->second;
   }
 
+  // Charges the bytes about to be copied out of the file.
+  bool copy(std::uint64_t bytes) {
+    if (bytes > copyBudget_)
+      return fail("binary property list expands to more data than its size allows");
+    copyBudget_ -= static_cast<std::size_t>(bytes);
+    return true;
+  }
+
   bool truncated() { return fail("binary property list with an object running past its data"); }
   bool cycle() { return fail("binary property list with a container that contains itself"); }
 
@@ -349,6 +363,7 @@ class BinaryReader {
   std::uint64_t topObject_ = 0;
   std::size_t tableOffset_ = 0;
   std::size_t nodeBudget_ = 0;
+  std::size_t copyBudget_ = 0;
   std::vector<bool> onPath_;
   std::unordered_map<std::uint64_t, std::string> keys_;  // key objects read so far
   std::string error_;

@@ -422,6 +422,34 @@ TEST(PropertyList, RefusesDamagedInput) {
   }
 }
 
+// A string of 60,000 bytes referred to 4,096 times (as a value, or as the key
+// of a dictionary referred to as often) is under 65 KB of file but a quarter
+// of a gigabyte once every reference is copied: the copies are bounded by the
+// file's size. The same string referred to a hundred times still reads.
+TEST(PropertyList, ObjectsReferredToOverAndOverAreCopiedOnlySoFar) {
+  const Bytes longString = [] {
+    Bytes s{0x5F, 0x11, 0xEA, 0x60};  // 60,000 ASCII bytes
+    s.resize(s.size() + 60000, 'a');
+    return s;
+  }();
+  auto arrayOf = [](std::size_t count, std::uint8_t ref) {
+    Bytes a{0xAF, 0x11, static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+    a.resize(a.size() + count, ref);
+    return a;
+  };
+  const Bytes asValues = handBinary({arrayOf(4096, 1), longString});
+  const Bytes asKeys = handBinary({arrayOf(4096, 1), {0xD1, 0x02, 0x03}, longString, {0x10, 0x01}});
+  for (const Bytes* hostile : {&asValues, &asKeys}) {
+    std::string error;
+    EXPECT_FALSE(readPropertyList(*hostile, &error));
+    EXPECT_NE(error.find("more data than its size allows"), std::string::npos) << error;
+  }
+  const auto fewer = readPropertyList(handBinary({arrayOf(100, 1), longString}));
+  ASSERT_TRUE(fewer);
+  ASSERT_EQ(fewer->count(), 100u);
+  EXPECT_EQ(fewer->array()->back().string()->size(), 60000u);
+}
+
 // Run under the sanitizer build: every truncation and every byte flipped of a
 // valid file is read without a read outside the buffer, and truncations fail.
 TEST(PropertyList, TruncatedAndCorruptedBinaryNeverReadsOutside) {
