@@ -1,7 +1,8 @@
 // archive_fuzz.cpp: arbitrary bytes through the keyed unarchiver with the
 // allow-lists the program really decodes with: the chart-stub database (chart
 // entries with their catalogue and plan records), a chart service's status
-// archive, a vessel, one serial port and an array of them; and the same bytes
+// archive, a vessel, one serial port and an array of them, tidal diamonds and
+// an array of tide tables' reference ports; and the same bytes
 // read as the AIS database's list of targets. Every object decoded is
 // archived again. Run with scripts/fuzz archive SECONDS.
 #include <cstddef>
@@ -13,6 +14,8 @@
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"
 #include "ais/ZQAISShip.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "navigation/ZQReferencePort.hpp"
+#include "navigation/ZQTidalData.hpp"
 #include "navigation/ZQVessel.hpp"
 #include "platform/KeyedArchiver.hpp"
 #include "platform/KeyedUnarchiver.hpp"
@@ -44,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   archiveAgain(kh::KeyedUnarchiver::unarchiveObjectWithData(bytes, ZQVessel::archiveClasses_()));
   archiveAgain(kh::KeyedUnarchiver::unarchiveObjectWithData(bytes, {"Ttylink"}));
   if (auto ports = kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(bytes, {"Ttylink"}))
+    for (const auto& port : *ports) archiveAgain(port);
+  archiveAgain(kh::KeyedUnarchiver::unarchiveObjectWithData(bytes, ZQTidalData::archiveClasses_()));
+  if (auto ports = kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
+          bytes, ZQReferencePort::archiveClasses_()))
     for (const auto& port : *ports) archiveAgain(port);
 
   // The AIS database: a list of target dictionaries, each read by its class.
