@@ -13,15 +13,10 @@
 #include <string_view>
 
 #include "ais/ZQAISController.hpp"
-#include "platform/Log.hpp"
+#include "fuzz/QuietLog.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture();
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   static const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                               ("ais-controller-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -14,12 +14,12 @@
 #include "ais/ZQAISSearchAndRescueAircraft.hpp"
 #include "ais/ZQAISShip.hpp"
 #include "charts/model/ZQARCSChart.hpp"
+#include "fuzz/QuietLog.hpp"
 #include "navigation/ZQReferencePort.hpp"
 #include "navigation/ZQTidalData.hpp"
 #include "navigation/ZQVessel.hpp"
 #include "platform/KeyedArchiver.hpp"
 #include "platform/KeyedUnarchiver.hpp"
-#include "platform/Log.hpp"
 #include "platform/PropertyList.hpp"
 #include "serial/Ttylink.hpp"
 
@@ -32,12 +32,7 @@ void archiveAgain(const kh::ObjectPtr& object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture();
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   const std::span<const std::uint8_t> bytes(data, size);
 
   if (auto stubs = kh::KeyedUnarchiver::unarchiveArrayOfObjectsWithData(

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/QuietLog.hpp"
 #include "navigation/ZQGPXDocument.hpp"
-#include "platform/Log.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture;
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   const auto document =
       ZQGPXDocument::read(std::string_view(reinterpret_cast<const char*>(data), size));
   if (document) {

@@ -13,15 +13,10 @@
 #include "charts/model/ZQARCSChartCodes.hpp"
 #include "charts/model/ZQARCSPlanCatalogueEntry.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
-#include "platform/Log.hpp"
+#include "fuzz/QuietLog.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture();
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   if (size == 0) return 0;
   const std::int32_t offset = data[0];
   const kh::Bytes bytes(data + 1, data + size);

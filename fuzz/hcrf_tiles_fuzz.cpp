@@ -15,7 +15,7 @@
 #include "charts/model/ZQARCSPalette.hpp"
 #include "charts/model/ZQARCSPanelReader.hpp"
 #include "charts/model/ZQARCSTileDecoder.hpp"
-#include "platform/Log.hpp"
+#include "fuzz/QuietLog.hpp"
 #include "platform/Value.hpp"
 
 namespace {
@@ -37,12 +37,7 @@ kh::Bytes take(std::span<const std::uint8_t>& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture();
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   if (size < 3) return 0;
   std::span<const std::uint8_t> in(data, size);
   const std::uint8_t mode = in[0] % 2;

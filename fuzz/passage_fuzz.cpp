@@ -9,12 +9,12 @@
 #include <optional>
 #include <span>
 
+#include "fuzz/QuietLog.hpp"
 #include "live/ZQLog.hpp"
 #include "navigation/ZQPath.hpp"
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQTrack.hpp"
 #include "navigation/ZQVessel.hpp"
-#include "platform/Log.hpp"
 #include "platform/PropertyList.hpp"
 
 namespace {
@@ -34,12 +34,7 @@ void readAll(const kh::Value& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static kh::LogCapture* quiet = [] {
-    auto* capture = new kh::LogCapture();
-    capture->setEcho(false);
-    return capture;
-  }();
-  quiet->clear();
+  kh::fuzz::quietLog();
   const auto plist = kh::readPropertyList(std::span<const std::uint8_t>(data, size));
   if (!plist) return 0;
   readAll(*plist);
