@@ -17,6 +17,7 @@
 #include "platform/Numbers.hpp"
 #include "platform/Observable.hpp"
 #include "platform/RunLoop.hpp"
+#include "platform/StringTable.hpp"
 #include "platform/UndoManager.hpp"
 #include "platform/UserDefaults.hpp"
 #include "shell/DefaultsKeys.hpp"
@@ -51,11 +52,6 @@ const char* const kShiftUnknown =
 const char* const kGeneralPassageFiles[] = {"Routes",       "Regions",        "Waypoints",
                                             "CurrentTrack", "ArchivedTracks", "CurrentLog",
                                             "ArchivedLogs"};
-
-void replaceFirst(std::string& text, std::string_view mark, std::string_view by) {
-  const auto at = text.find(mark);
-  if (at != std::string::npos) text.replace(at, mark.size(), by);
-}
 
 /// printf's "%<width>.<decimals>f", locale-independent.
 std::string padded(double value, int decimals, std::size_t width) {
@@ -281,8 +277,7 @@ std::string ZQInterfaceController::askForPassageDataFolder(const std::string& va
       "previously located at %@, has disappeared, probably because you have moved or renamed "
       "it. Click 'Find' to locate it or 'Create New' to create a new empty folder in the default "
       "location (%@)";
-  replaceFirst(text, "%@", vanished);
-  replaceFirst(text, "%@", standard);
+  text = kh::substituteMarks(std::move(text), "%@", {vanished, standard});
   const int answer =
       alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
                                   .messageText = "Could not find your passage data folder",
@@ -316,7 +311,7 @@ void ZQInterfaceController::checkForMissingFiles() {
       std::string text =
           "The original file %@ is missing. A backup exists. You can use the backup or quit and "
           "check what happened to the original.";
-      replaceFirst(text, "%@", file.string());
+      text = kh::substituteMarks(std::move(text), "%@", {file.string()});
       const int answer = alerts().runModal(kh::Alert{.style = kh::AlertStyle::warning,
                                                      .messageText = "Missing file",
                                                      .informativeText = text,

@@ -363,7 +363,9 @@ TEST(InterfaceController, AVanishedDefaultPassageFolderIsRecreatedWithoutAQuesti
 TEST(InterfaceController, AMovedCustomFolderIsAskedForOncePerOperation) {
   Harness h;
   const std::string standard = (h.folder.path() / "PassageData").string();
-  const std::string custom = (h.folder.path() / "Moved" / "MyData").string();
+  // A folder name holding the text's own mark is shown as typed, and the
+  // standard folder still fills the second mark.
+  const std::string custom = (h.folder.path() / "Moved" / "My %@ Data").string();
   h.defaults.setObject(kh::Value(custom), "pathToPassageDataFolder");
 
   // "Find..." without a chooser finds nothing: the vanished path comes back,
@@ -372,7 +374,9 @@ TEST(InterfaceController, AMovedCustomFolderIsAskedForOncePerOperation) {
   EXPECT_EQ(h.controller->passageDataFolder(), custom);
   ASSERT_EQ(h.alerts.shown().size(), 1u);
   EXPECT_EQ(h.alerts.shown()[0].alert.messageText, "Could not find your passage data folder");
-  EXPECT_NE(h.alerts.shown()[0].alert.informativeText.find(custom), std::string::npos);
+  const std::string& told = h.alerts.shown()[0].alert.informativeText;
+  EXPECT_NE(told.find(custom), std::string::npos);
+  EXPECT_NE(told.find("location (" + standard + ")"), std::string::npos) << told;
   EXPECT_EQ(h.alerts.shown()[0].alert.buttons, (std::vector<std::string>{"Find...", "Create new"}));
 
   // The next operation asks again; "Create new" answers that very call.
