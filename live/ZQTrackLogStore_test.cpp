@@ -5,7 +5,6 @@
 #include "live/ZQTrackLogStore.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +13,12 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <thread>
 
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/PropertyList.hpp"
 #include "testing/ChartTextFixtures.hpp"
+#include "testing/KilledSaves.hpp"
 
 namespace {
 
@@ -234,32 +233,20 @@ TEST(TrackLogStore, SavesKilledAtRandomMomentsLeaveEachFileAndBackupWhole) {
   int progressed = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE(kill);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      ZQTrackLogStore store(folderName);
-      std::int64_t counter = std::max(lastTrack, lastLog);
-      [[maybe_unused]] ssize_t said = ::write(ready[1], "r", 1);
-      for (;;) {
-        ++counter;
-        bigTrack.dictionary()->set("name", "Track " + std::to_string(counter));
-        bigLog.dictionary()->set("name", "Log " + std::to_string(counter));
-        store.write(ZQTrackLogFile::currentTrack, bigTrack, true, "failed");
-        store.write(ZQTrackLogFile::currentLog, bigLog, true, "failed");
-      }
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(kh::testing::killWhileSaving(
+        [&](int readyFd) {
+          ZQTrackLogStore store(folderName);
+          std::int64_t counter = std::max(lastTrack, lastLog);
+          kh::testing::sayReady(readyFd);
+          for (;;) {
+            ++counter;
+            bigTrack.dictionary()->set("name", "Track " + std::to_string(counter));
+            bigLog.dictionary()->set("name", "Log " + std::to_string(counter));
+            store.write(ZQTrackLogFile::currentTrack, bigTrack, true, "failed");
+            store.write(ZQTrackLogFile::currentLog, bigLog, true, "failed");
+          }
+        },
+        std::chrono::microseconds(delayMicroseconds(random))));
 
     ZQTrackLogStore store(folderName);
     const bool parse = kill % 25 == 0;

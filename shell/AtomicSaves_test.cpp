@@ -3,20 +3,17 @@
 // with SIGKILL at random moments; each time both files read back whole, with
 // the old or the new contents.
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "platform/PropertyList.hpp"
 #include "platform/UserDefaults.hpp"
 #include "testing/ChartTextFixtures.hpp"
+#include "testing/KilledSaves.hpp"
 
 namespace {
 
@@ -49,11 +46,7 @@ TEST(AtomicSaves, ChildSavesInALoop) {
   if (!folder) GTEST_SKIP() << "started by KilledSavesLeaveEveryFileWhole";
   kh::UserDefaults defaults{std::filesystem::path(folder)};
   std::int64_t counter = defaults.integerForKey("saves");
-  if (const char* ready = std::getenv(kChildReadyVariable)) {
-    const int fd = std::atoi(ready);
-    [[maybe_unused]] ssize_t written = ::write(fd, "r", 1);
-    ::close(fd);
-  }
+  if (const char* ready = std::getenv(kChildReadyVariable)) kh::testing::sayReady(std::atoi(ready));
   for (;;) {
     ++counter;
     defaults.setInteger(counter, "saves");  // written at once, atomically
@@ -75,28 +68,14 @@ TEST(AtomicSaves, KilledSavesLeaveEveryFileWhole) {
   int progressed = 0;
   for (int kill = 0; kill < 50; ++kill) {
     SCOPED_TRACE(kill);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      ::setenv(kChildFolderVariable, folder.path().c_str(), 1);
-      ::setenv(kChildReadyVariable, std::to_string(ready[1]).c_str(), 1);
-      ::execl("/proc/self/exe", "shell_tests", "--gtest_filter=AtomicSaves.ChildSavesInALoop",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    // The moment is random within the child's saving, however slowly it started.
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    ASSERT_TRUE(kh::testing::killWhileSaving(
+        [&](int readyFd) {
+          ::setenv(kChildFolderVariable, folder.path().c_str(), 1);
+          ::setenv(kChildReadyVariable, std::to_string(readyFd).c_str(), 1);
+          ::execl("/proc/self/exe", "shell_tests", "--gtest_filter=AtomicSaves.ChildSavesInALoop",
+                  static_cast<char*>(nullptr));
+        },
+        std::chrono::microseconds(delayMicroseconds(random))));
 
     auto settings = kh::readPropertyListFile(folder.path() / "Defaults.plist");
     ASSERT_TRUE(settings && settings->isDictionary());
