@@ -7,11 +7,9 @@
 // own share is the difference.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
-#include <cstdlib>
 #include <memory>
 
+#include "bench/QtBenchmarkMain.hpp"
 #include "charts/model/PortolanConstants.hpp"
 #include "charts/model/ZQARCSChartOpener.hpp"
 #include "charts/model/ZQARCSController.hpp"
@@ -102,11 +100,5 @@ BENCHMARK(BM_ChartOpenerAlone)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kh::bench::runQtBenchmarks(argc, argv);
 }

@@ -8,14 +8,13 @@
 // pixels can cost.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "bench/QtBenchmarkMain.hpp"
 #include "charts/model/ZQARCSTile.hpp"
 #include "display/ZQChartView.hpp"
 #include "display/ZQMainWindowInterface.hpp"
@@ -30,7 +29,6 @@ namespace fx = kh::fixtures;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
 
 // The large chart decoded: each tile's colour indexes through day palette 1,
 // exactly the pixels the tile decoder gives.
@@ -160,11 +158,5 @@ BENCHMARK(BM_ReferenceFrameCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kh::bench::runQtBenchmarks(argc, argv);
 }

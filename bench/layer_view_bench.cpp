@@ -30,7 +30,6 @@
 // flags (layer-flags.png).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QString>
 
@@ -41,6 +40,7 @@
 #include <random>
 #include <string>
 
+#include "bench/QtBenchmarkMain.hpp"
 #include "display/ZQCalloutLabels.hpp"
 #include "display/ZQLayerInteraction.hpp"
 #include "platform/qt/QtTrackingRects.hpp"
@@ -274,12 +274,10 @@ BENCHMARK(BM_TrackingRectLinearScan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (const char* folder = std::getenv("KH_LAYER_FRAMES")) writeFrames(folder);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theScene.reset();
-  return 0;
+  return kh::bench::runQtBenchmarks(
+      argc, argv,
+      [] {
+        if (const char* folder = std::getenv("KH_LAYER_FRAMES")) writeFrames(folder);
+      },
+      [] { theScene.reset(); });
 }
