@@ -7,16 +7,12 @@
 // run.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <random>
-#include <thread>
 
 #include "platform/Files.hpp"
+#include "testing/KilledSaves.hpp"
 #include "testing/PlanningScene.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
 
@@ -90,8 +86,7 @@ struct Saver {
 [[noreturn]] void saveForEver(const fs::path& folder, const Contents& a, const Contents& b,
                               int ready) {
   Saver saver(folder);
-  [[maybe_unused]] ssize_t written = ::write(ready, "r", 1);
-  ::close(ready);
+  kh::testing::sayReady(ready);
   for (;;) {
     saver.save(b);
     saver.save(a);
@@ -139,23 +134,9 @@ TEST(PlanningKill, KilledSavesLeaveEveryListFileWhole) {
   std::map<std::string, int> last;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      saveForEver(target, a, b, ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // the child has begun saving
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    ASSERT_TRUE(kh::testing::killWhileSaving(
+        [&](int readyFd) { saveForEver(target, a, b, readyFd); },
+        std::chrono::microseconds(delay(random))));
     // A write cut off leaves its temporary file, which no reader looks at.
     for (const auto& entry : fs::directory_iterator(target))
       if (entry.path().filename().string().starts_with(".")) fs::remove(entry.path());
