@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QRect>
 
 #include "display/ZQLayerCaches.hpp"
@@ -71,6 +73,32 @@ TEST_F(LayerFastDrawingTest, KeptPicturesAndTilesStayInPlaceAfterScrollingAndInP
        {QRect(boat.toPoint() - QPoint(30, 30), QSize(60, 60)), QRect(900, 300, 190, 170)}) {
     const auto [plain, fast] = bothWays(rect);
     expectAlike(plain, fast, "a partial paint");
+  }
+}
+
+// Painting into a picture of its own, the pass blends its blits straight into
+// the pixels; into a pixmap every blit goes through the painter. Both give
+// the same frame, over one another and cut at the panels' meeting line.
+TEST_F(LayerFastDrawingTest, BlitsBlendedStraightInMatchThoseDrawnThroughThePainter) {
+  const ZQMarkerSprites& sprites = scene.layer->markerSprites();
+  for (double m : {1.0, 1.5}) {
+    scene.zoom(m);
+    for (const QRect& rect : {QRect(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight),
+                              QRect(900, 300, 190, 170)}) {
+      SCOPED_TRACE(testing::Message() << "magnification " << m << ", " << rect.width());
+      scene.frame.fill(Qt::black);
+      const QImage straight = scene.paint(rect).copy(rect);
+      EXPECT_GT(sprites.blendedStraightIn(), 0u);
+      QPixmap pixmap(scene.frame.size());
+      pixmap.fill(Qt::black);
+      {
+        QPainter painter(&pixmap);
+        scene.view->renderDocument(painter, rect);
+      }
+      EXPECT_EQ(sprites.blendedStraightIn(), 0u);
+      const QImage painted = pixmap.toImage().copy(rect);
+      EXPECT_LE(kh::testing::differingShare(straight, painted, 0).largest, 1);
+    }
   }
 }
 

@@ -58,10 +58,18 @@ std::string minutesText(double seconds) {
 }  // namespace
 
 struct ZQLayerView::Pass {
-  kh::QtPainter& painter;
+  // The painter, once the blits queued so far are in the frame: whatever it
+  // paints then lies over them.
+  kh::QtPainter& painter() {
+    sprites.flush();
+    return painter_;
+  }
+
+  kh::QtPainter& painter_;
   const ZQChartView& view;
   const ZQLayerCaches& caches;
   ZQMarkerSprites& sprites;
+  ZQDirectFrame frame;  // where the pass paints, when known
   std::size_t panels;
   bool plainly;  // every path through Qt's own stroke and fill (the reference)
 
@@ -78,82 +86,98 @@ struct ZQLayerView::Pass {
   void stroke(kh::BezierPath& path, const kh::Color& colour) {
     const kh::StrokeStyle style{colour, path.lineWidth, path.dashPattern(), path.dashPhase()};
     if (plainly) {
-      painter.strokePath(ZQPainterPathFor(path), style);
+      painter().strokePath(ZQPainterPathFor(path), style);
       return;
     }
     const auto* shapes = path.dashPattern().empty() ? ZQMarkerShapesOf(path) : nullptr;
-    if (shapes &&
-        sprites.draw(painter, *shapes, ZQMarkerBlitsOf(path, false), path.lineWidth, colour, false))
+    if (shapes && sprites.draw(painter_, *shapes, ZQMarkerBlitsOf(path, false), path.lineWidth,
+                               colour, false))
       return;
-    const kh::ScrollGeometry& g = painter.geometry();
+    const kh::ScrollGeometry& g = painter_.geometry();
     if (style.dash.empty() && path.lineWidth * g.magnification() > 1.5) {
       fillTiles(
           ZQTiledStrokeOutlineFor(path, kh::QtPainter::strokePen(style, g.magnification()), g),
           colour);
       return;
     }
-    painter.strokePath(ZQPainterPathFor(path), style);
+    const QPainterPath& drawn = ZQPainterPathFor(path);
+    ZQFetchPixelsAlong(frame, drawn, painter().qPainter().transform());
+    painter().strokePath(drawn, style);
   }
   // Each tile's picture blitted, or its outline filled clipped to its own
   // device pixels, which it covers as the whole outline would.
   void fillTiles(std::vector<ZQOutlineTile>& tiles, const kh::Color& colour) {
-    const kh::ScrollGeometry& g = painter.geometry();
+    const kh::ScrollGeometry& g = painter_.geometry();
     const QPoint scroll(g.scrollX(), g.scrollY());
-    QPainter& q = painter.qPainter();
+    QPainter& q = painter().qPainter();
     for (ZQOutlineTile& tile : tiles) {
       if (!view.needsToDrawRect(tile.bounds)) continue;
       if (const QImage* picture = ZQPictureOfTile(tile, colour, g)) {
-        if (picture->isNull()) continue;  // touches no pixel
-        const QTransform transform = q.transform();
-        q.resetTransform();
-        q.drawImage(tile.pictureAt - scroll, *picture);
-        q.setTransform(transform);
+        sprites.blit(q, tile.pictureAt - scroll, *picture);  // nothing when it touches no pixel
         continue;
       }
-      painter.save();
+      sprites.flush();
+      painter_.save();
       const QTransform transform = q.transform();
       q.resetTransform();
       q.setClipRect(tile.square.translated(-scroll), Qt::IntersectClip);
       q.setTransform(transform);
-      painter.fillPath(tile.outline, colour);
-      painter.restore();
+      painter_.fillPath(tile.outline, colour);
+      painter_.restore();
     }
+    sprites.flush();  // before the tiles' pictures can change
   }
   void fill(kh::BezierPath& path, const kh::Color& colour) {
     if (!plainly) {
       const auto* shapes = ZQMarkerShapesOf(path);
-      if (shapes && sprites.draw(painter, *shapes, ZQMarkerBlitsOf(path, true), 0, colour, true))
+      if (shapes && sprites.draw(painter_, *shapes, ZQMarkerBlitsOf(path, true), 0, colour, true))
         return;
     }
-    painter.fillPath(ZQPainterPathFor(path), colour);
+    painter().fillPath(ZQPainterPathFor(path), colour);
   }
-  // A rectangular border clips as a rect, which Qt draws through fastest.
+  // A rectangular border clips as a rect, which Qt draws through fastest;
+  // blits are blended straight in only where they lie surely inside it.
   void clipTo(kh::BezierPath& border) {
     const auto* shapes = plainly ? nullptr : ZQMarkerShapesOf(border);
     if (shapes && shapes->size() == 1 && shapes->front().kind == ZQMarkerShape::Kind::rect) {
       const QRectF& r = shapes->front().rect;
-      painter.clipToRect({{float(r.x()), float(r.y())}, {float(r.width()), float(r.height())}});
+      painter().clipToRect({{float(r.x()), float(r.y())}, {float(r.width()), float(r.height())}});
+      sprites.setClip(ZQClipPixelsOf(painter_.qPainter(), r));
     } else {
-      painter.clipToPath(ZQPainterPathFor(border));
+      const QPainterPath& path = ZQPainterPathFor(border);
+      painter().clipToPath(path);
+      sprites.setClip(ZQClipPixelsOf(painter_.qPainter(), path.boundingRect(), true));
     }
+  }
+  // Drawing clipped to a border, then the clip as it was.
+  template <typename Draw>
+  void clippedTo(kh::BezierPath* border, Draw&& draw) {
+    painter().save();
+    if (border) clipTo(*border);
+    draw();
+    painter().restore();
+    sprites.setClip(std::nullopt);
   }
   // Runs the drawing for each panel, clipped to that panel's border.
   template <typename Draw>
   void eachPanel(const ZQChart& chart, Draw&& draw) {
     for (std::size_t i = 0; i < panels; ++i) {
-      painter.save();
       const auto& panel = chart.panels()[i];
-      if (panel && panel->panelBorderHR()) clipTo(*panel->panelBorderHR());
-      draw(i);
-      painter.restore();
+      clippedTo(panel ? panel->panelBorderHR().get() : nullptr, [&] { draw(i); });
     }
   }
 };
 
 void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
   if (!chart_) return;
-  Pass pass{painter, chartView_, caches_, sprites_, chart_->panels().size(), drawsPlainly_};
-  sprites_.beginPass();
+  Pass pass{painter,
+            chartView_,
+            caches_,
+            sprites_,
+            ZQDirectFrameFor(painter.qPainter()),
+            chart_->panels().size(),
+            drawsPlainly_};
+  sprites_.beginPass(pass.frame);
   const ZQPlanningLayerInterface& planning = chartView_.planningLayerController();
   const ZQLiveLayerInterface& live = chartView_.liveLayerController();
 
@@ -188,6 +212,7 @@ void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
   drawFix(pass);
   if (live.fixMethod() == 1) drawHandBearings(pass);
   drawDraggedBearing(pass);
+  sprites_.endPass();
   redraw_.labels().redisplayAffectedPermaLabels();
   interaction_->drawPermaLabels(painter, dirtyRect);  // the name flags, over everything
 }
@@ -202,8 +227,8 @@ void ZQLayerView::drawPanelBorder(Pass& pass, kh::Rect rect) {
   if (!border) return;
   const kh::Rect bounds = border->bounds();
   if (!bounds.intersects(rect) || bounds.containsRect(rect)) return;
-  pass.painter.strokePath(ZQPainterPathFor(*border),
-                          {colours_.colour("colourPanelBorder"), sizes().widthOfPanelBorders});
+  pass.painter().strokePath(ZQPainterPathFor(*border),
+                            {colours_.colour("colourPanelBorder"), sizes().widthOfPanelBorders});
 }
 
 void ZQLayerView::drawPaths(Pass& pass, const std::vector<std::shared_ptr<ZQPath>>& paths) {
@@ -328,8 +353,8 @@ void ZQLayerView::drawProjectedLeg(Pass& pass, const ZQLeg* leg, const kh::Color
     const double w = b.size.width, h = b.size.height;
     if (!(std::sqrt(w * w + h * h) > sizes().enoughRoomForProjectionLabelToFit)) return;
     const double x = b.origin.x + w / 2 - tw / 2, y = b.origin.y + h / 2 - th / 2;
-    pass.painter.fillRect({{float(x), float(y)}, {float(tw), float(th)}}, kLabelBackground);
-    pass.painter.drawText({float(x), float(y + metrics.descent() / m)}, text, font, colour);
+    pass.painter().fillRect({{float(x), float(y)}, {float(tw), float(th)}}, kLabelBackground);
+    pass.painter().drawText({float(x), float(y + metrics.descent() / m)}, text, font, colour);
   });
 }
 
@@ -339,9 +364,9 @@ void ZQLayerView::drawPosition(Pass& pass, const ZQPosition* p, const QImage* im
   pass.eachPanel(*chart_, [&](std::size_t i) {
     if (image) {
       if (kh::BezierPath* marker = pass.entry(p->beziersHR(), i)) {
-        pass.painter.setOpacity(opacity);
-        pass.painter.drawImage(marker->bounds(), *image);
-        pass.painter.setOpacity(1.0);
+        pass.painter().setOpacity(opacity);
+        pass.painter().drawImage(marker->bounds(), *image);
+        pass.painter().setOpacity(1.0);
       }
       if (kh::BezierPath* circle = pass.entry(p->rangeCircleBeziersHR(), i))
         pass.fill(*circle, kIconCircle);
@@ -371,10 +396,9 @@ void ZQLayerView::drawHandBearings(Pass& pass) {
   for (const auto& bearing : chartView_.liveLayerController().fixBearings()) {
     if (!bearing || !bearing->drawn() || !bearing->bezier()) continue;
     const auto panel = chart_->panelAtIndex(bearing->panel());
-    pass.painter.save();
-    if (panel && panel->panelBorderHR()) pass.clipTo(*panel->panelBorderHR());
-    if (pass.needsDrawing(*bearing->bezier())) pass.stroke(*bearing->bezier(), colour);
-    pass.painter.restore();
+    pass.clippedTo(panel ? panel->panelBorderHR().get() : nullptr, [&] {
+      if (pass.needsDrawing(*bearing->bezier())) pass.stroke(*bearing->bezier(), colour);
+    });
   }
 }
 

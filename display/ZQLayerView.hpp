@@ -124,6 +124,8 @@ class ZQLayerView : public ZQLayerViewInterface, public ZQDiamondView, private Z
   /// pass's pictures and tiled outlines; the reference their look is
   /// checked against (tests, benchmark). NO (the default) in the program.
   void setDrawsPlainly(bool plainly) { drawsPlainly_ = plainly; }
+  /// The small marks' pictures (how the last pass drew them).
+  const ZQMarkerSprites& markerSprites() const { return sprites_; }
 
   // --- Sizes and redraws ----------------------------------------------------------------------
   /// The sizes for the magnification and every size-dependent cache rebuilt

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <filesystem>
 
@@ -28,6 +29,7 @@
 #include "platform/qt/QtTestApplication.hpp"
 #include "shell/ZQRegisteredDefaults.hpp"
 #include "testing/LayerChartFixtures.hpp"
+#include "testing/LayerViewScene.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
 
 namespace {
@@ -88,13 +90,16 @@ class LayerViewTest : public ::testing::Test {
 
   /// The viewport painted at the magnification with the view point shown.
   QImage paint(double m = 1.0, kh::Point shown = twoPanelPixel(0, 51)) {
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    paintOn(image, m, shown);
+    return image;
+  }
+  void paintOn(QPaintDevice& device, double m, kh::Point shown) {
     view->defaultInterfaceController().setMagnification(float(m));
     layer->setGraphicSizes(float(m));
     view->scrollRectToVisible({{shown.x - 100, shown.y - 100}, {200, 200}});
-    QImage image(view->viewport()->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    view->renderDocument(painter, image.rect());
-    return image;
+    QPainter painter(&device);
+    view->renderDocument(painter, QRect(QPoint(), view->viewport()->size()));
   }
   /// The device pixel at the view point, offset in device pixels.
   QRgb at(const QImage& image, kh::Point p, double dx = 0, double dy = 0) const {
@@ -345,6 +350,43 @@ TEST_F(LayerViewTest, ARepeatedPaintSetsOffNoMoreWork) {
   paint();
   EXPECT_EQ(sink.marks, 0);
   EXPECT_EQ(archived->segments()[0]->bezierLinesHR(), built);
+}
+
+// Painting into a picture of its own, the pass blends marks straight into its
+// pixels; into a pixmap they go through the painter. Each mark must come
+// out the same and in the order of drawing, at a magnification that puts the
+// panels' border between pixels too: a blue route's leg over a green one's
+// rings; a rectangular region's blue corner, across the border (drawn
+// through the painter), over its red one (blended in).
+TEST_F(LayerViewTest, MarksBlendedStraightInMatchThoseDrawnThroughThePainter) {
+  const auto lonOf = [](double x) { return x / 360 - 1; };  // panel 0's pixels to degrees
+  auto green =
+      placedPath(*chart, kZQGraphicRoute, {{1.3f, 51}, {1.6f, 51.25f}, {1.9f, 51}, {2.2f, 51.25f}});
+  auto blue = placedPath(*chart, kZQGraphicRoute, {{1.2f, 51}, {2.3f, 51}});
+  green->setColour(kh::Color::rgb(0.1, 0.7, 0.1));
+  blue->setColour(kh::Color::rgb(0.1, 0.2, 0.9));
+  planning().setRoutes({green, blue});
+  const float west = float(lonOf(996)), east = float(lonOf(1001));
+  auto region = placedPath(*chart, kZQGraphicRegion,
+                           {{west, 51.1f}, {east, 51.1f}, {east, 51.11f}, {west, 51.11f}});
+  region->setRectangular(true);
+  planning().setRegions({region});
+  std::vector<std::shared_ptr<ZQPosition>> waypoints;
+  for (double lon : {1.45, 1.6, 1.75, lonOf(1000), 2.05})
+    waypoints.push_back(placedPosition(*chart, lon, 51.05));
+  waypoints.back()->setLocked(true);
+  planning().setWaypoints(waypoints);
+  for (auto& path : {green, blue, region}) layer->caches().createBeziersForPath(path.get(), false);
+  const kh::Point shown = twoPanelPixel(1.75, 51.1);
+  for (double m : {1.0, 1.5, 1.2345}) {
+    SCOPED_TRACE(m);
+    const QImage straight = paint(m, shown);
+    EXPECT_GT(layer->markerSprites().blendedStraightIn(), 10u);
+    QPixmap pixmap(view->viewport()->size());
+    paintOn(pixmap, m, shown);
+    EXPECT_EQ(layer->markerSprites().blendedStraightIn(), 0u);
+    EXPECT_LE(kh::testing::differingShare(straight, pixmap.toImage(), 0).largest, 1);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // ZQMarkerSprites.cpp: small marks painted once and blitted.
 #include "display/ZQMarkerSprites.hpp"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ScrollGeometry.hpp"
 #include "platform/qt/QtPainter.hpp"
@@ -45,13 +52,186 @@ std::uint64_t ZQMarkerSprites::nextGeneration() {
   return next++;
 }
 
-void ZQMarkerSprites::beginPass() {
+ZQDirectFrame ZQDirectFrameFor(QPainter& q) {
+  QPaintEngine* engine = q.paintEngine();
+  QPaintDevice* device = q.device();
+  if (!engine || !device || engine->type() != QPaintEngine::Raster ||
+      device->devType() != QInternal::Image || engine->paintDevice() != device ||
+      !engine->systemClip().isEmpty())
+    return {};
+  auto* image = static_cast<QImage*>(device);
+  if ((image->format() != QImage::Format_RGB32 &&
+       image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0 || !image->isDetached())
+    return {};
+  const QTransform world = q.worldTransform();
+  q.resetTransform();
+  bool plain = q.deviceTransform().isIdentity();
+  QRect clip = image->rect();
+  if (plain && q.hasClipping()) {
+    // One rect, on whole pixels: its region and its exact bounds agree.
+    const QRegion region = q.clipRegion();
+    plain = region.rectCount() == 1 && QRectF(region.boundingRect()) == q.clipBoundingRect();
+    clip &= region.boundingRect();
+  }
+  q.setWorldTransform(world);
+  if (!plain) return {};
+  return {image, {clip, clip}};
+}
+
+ZQClipPixels ZQClipPixelsOf(const QPainter& q, const QRectF& rect, bool boundsOnly) {
+  // Whichever way the engine rounds an edge, it lands between the pixels on
+  // either side: pixels whose square lies wholly inside are in, pixels
+  // wholly outside are out.
+  const QRectF r = q.transform().mapRect(rect).normalized();
+  if (!(r.width() > 0 && r.height() > 0)) return {};
+  const auto span = [](int from, int to) { return to > from; };
+  const int outerLeft = int(std::floor(r.left())), outerTop = int(std::floor(r.top()));
+  const int outerRight = int(std::ceil(r.right())), outerBottom = int(std::ceil(r.bottom()));
+  ZQClipPixels pixels;
+  pixels.outer = QRect(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
+  const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
+  const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
+  if (!boundsOnly && span(left, right) && span(top, bottom))
+    pixels.inside = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  return pixels;
+}
+
+namespace {
+
+// Qt's BYTE_MUL: each 8-bit channel times a / 255, rounded as Qt rounds.
+inline QRgb byteMul(QRgb x, std::uint32_t a) {
+  std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+  t &= 0x00ff00ff00ff00ffull;
+  return QRgb(t) | QRgb(t >> 24);
+}
+
+inline void blendPixel(QRgb& d, QRgb s) {
+  if (s >= 0xff000000u)
+    d = s;
+  else if (s != 0)
+    d = s + byteMul(d, 255 - (s >> 24));
+}
+
+}  // namespace
+
+void ZQBlendSourceOver(QRgb* destination, qsizetype stride, const QRgb* source, int width,
+                       int height) {
+  for (int y = 0; y < height; ++y, destination += stride, source += width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; x + 4 <= width; x += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;  // all clear
+      auto* at = reinterpret_cast<__m128i*>(destination + x);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+        _mm_storeu_si128(at, s);  // all opaque
+        continue;
+      }
+      // d = s + d * (255 - alpha(s)) / 255 per channel, as BYTE_MUL rounds.
+      __m128i a = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
+      a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+      const __m128i d = _mm_loadu_si128(at);
+      __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
+      __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), a);
+      rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+      ag =
+          _mm_andnot_si128(lowBytes, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+      _mm_storeu_si128(at, _mm_add_epi8(s, _mm_or_si128(ag, rb)));
+    }
+#endif
+    for (; x < width; ++x) blendPixel(destination[x], source[x]);
+  }
+}
+
+void ZQFetchPixelsAlong(const ZQDirectFrame& frame, const QPainterPath& path,
+                        const QTransform& transform) {
+  if (!frame.image) return;
+  const QRect clip = frame.clip.outer;
+  auto* bits = reinterpret_cast<const char*>(frame.image->constBits());
+  const qsizetype bpl = frame.image->bytesPerLine();
+  QPointF from;
+  for (int k = 0; k < path.elementCount(); ++k) {
+    const QPainterPath::Element e = path.elementAt(k);
+    const QPointF to = transform.map(QPointF(e.x, e.y));
+    if (!e.isMoveTo()) {
+      // Steps of at most a row down and half a cache line across; an
+      // antialiased line touches the row below too.
+      const double dx = to.x() - from.x(), dy = to.y() - from.y();
+      const int steps = int(std::ceil(std::max(std::abs(dy), std::abs(dx) / 8)));
+      if (steps < 4096) {
+        const double sx = dx / std::max(steps, 1), sy = dy / std::max(steps, 1);
+        double x = from.x(), y = from.y();
+        for (int s = 0; s <= steps; ++s, x += sx, y += sy) {
+          const int ix = int(x), iy = int(y);
+          if (ix >= clip.left() && ix <= clip.right() && iy >= clip.top() && iy < clip.bottom()) {
+            const char* at = bits + iy * bpl + ix * 4;
+            __builtin_prefetch(at, 1);
+            __builtin_prefetch(at + bpl, 1);
+          }
+        }
+      }
+    }
+    from = to;
+  }
+}
+
+void ZQMarkerSprites::beginPass(const ZQDirectFrame& frame) {
+  flush();
+  frame_ = frame;
+  clip_ = frame.clip;
+  frameBits_ = frame.image ? reinterpret_cast<QRgb*>(frame.image->bits()) : nullptr;
+  frameStride_ = frame.image ? frame.image->bytesPerLine() / qsizetype(sizeof(QRgb)) : 0;
+  blendedStraightIn_ = 0;
   ++pass_;
   if (sprites_.size() < kMostSprites) return;
   // Let go of what the last pass didn't use.
   if (std::erase_if(sprites_,
                     [this](const auto& entry) { return entry.second.lastPass + 1 < pass_; }) > 0)
     generation_ = nextGeneration();  // what paths kept may point at pictures gone
+}
+
+void ZQMarkerSprites::endPass() {
+  flush();
+  frame_ = {};
+  clip_ = {};
+  frameBits_ = nullptr;
+}
+
+void ZQMarkerSprites::setClip(const std::optional<ZQClipPixels>& clip) {
+  flush();
+  clip_ = frame_.clip;
+  if (clip) clip_.outer &= clip->outer, clip_.inside &= clip->inside;
+}
+
+void ZQMarkerSprites::flush() {
+  // Each blit's pixels are fetched a few blits ahead of its blend, so the
+  // waits for memory overlap instead of following one another.
+  constexpr std::size_t kAhead = 4;
+  const std::size_t n = queued_.size();
+  const auto fetch = [this](const Queued& b) {
+    const QRgb* d = b.destination;
+    for (int y = 0; y < b.height; ++y, d += frameStride_) {
+      for (int x = 0; x < b.width; x += 16) __builtin_prefetch(d + x, 1);
+      __builtin_prefetch(d + b.width - 1, 1);
+    }
+    const char* s = reinterpret_cast<const char*>(b.source);
+    const char* end = reinterpret_cast<const char*>(b.source + qsizetype(b.width) * b.height);
+    for (; s < end; s += 64) __builtin_prefetch(s);
+  };
+  for (std::size_t k = 0; k < std::min(n, kAhead); ++k) fetch(queued_[k]);
+  blendedStraightIn_ += n;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) fetch(queued_[k + kAhead]);
+    const Queued& b = queued_[k];
+    ZQBlendSourceOver(b.destination, frameStride_, b.source, b.width, b.height);
+  }
+  queued_.clear();
 }
 
 ZQMarkerSprite ZQMarkerSprites::paint(const Key& key) {
@@ -146,14 +326,46 @@ bool ZQMarkerSprites::draw(kh::QtPainter& painter, const std::vector<ZQMarkerSha
     kept.colour = rgba, kept.documentHeight = height;
   }
   QPainter& q = painter.qPainter();
-  const QTransform view = q.transform();
-  q.resetTransform();
-  for (const auto& [at, sprite] : kept.blits) {
-    sprite->lastPass = pass_;
-    if (!sprite->image.isNull()) q.drawImage(at - scroll, sprite->image);
+  const bool direct = blendsStraightIn(q);
+  std::optional<QTransform> view;  // the painter's, while blits go through it
+  for (const ZQMarkerBlit& b : kept.blits) {
+    b.sprite->lastPass = pass_;
+    if (b.bits) put(q, direct, view, b.at - scroll, b.bits, b.width, b.height, b.sprite->image);
   }
-  q.setTransform(view);
+  if (view) q.setTransform(*view);
   return true;
+}
+
+bool ZQMarkerSprites::blendsStraightIn(const QPainter& q) const {
+  return frameBits_ && q.opacity() == 1.0 &&
+         q.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void ZQMarkerSprites::put(QPainter& q, bool direct, std::optional<QTransform>& view, QPoint at,
+                          const QRgb* bits, int width, int height, const QImage& image) {
+  if (direct) {
+    const QRect r(at, QSize(width, height));
+    if (!r.intersects(clip_.outer)) return;  // the clip shows none of it
+    if (clip_.inside.contains(r)) {
+      queued_.push_back({frameBits_ + at.y() * frameStride_ + at.x(), bits, width, height});
+      return;
+    }
+    flush();  // in order with what is queued
+  }
+  if (!view) {
+    view = q.transform();
+    q.resetTransform();
+  }
+  q.drawImage(at, image);
+}
+
+void ZQMarkerSprites::blit(QPainter& q, QPoint at, const QImage& image) {
+  if (image.isNull()) return;
+  std::optional<QTransform> view;
+  const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+  put(q, premultiplied && blendsStraightIn(q), view, at,
+      reinterpret_cast<const QRgb*>(image.constBits()), image.width(), image.height(), image);
+  if (view) q.setTransform(*view);
 }
 
 bool ZQMarkerSprites::findBlits(const kh::ScrollGeometry& g,
@@ -192,19 +404,24 @@ bool ZQMarkerSprites::findBlits(const kh::ScrollGeometry& g,
     keys_.push_back(key);
     auto it = sprites_.find(key);
     if (it == sprites_.end()) ++missing;
-    kept.blits.emplace_back(QPoint(int(ix), int(iy)), it == sprites_.end() ? nullptr : &it->second);
+    kept.blits.push_back({QPoint(int(ix), int(iy)), it == sprites_.end() ? nullptr : &it->second});
   }
   if (missing > 0 && sprites_.size() + missing > kMostSprites) return false;
   for (std::size_t k = 0; k < keys_.size(); ++k) {
-    auto& [at, sprite] = kept.blits[k];
-    if (!sprite) {
+    ZQMarkerBlit& b = kept.blits[k];
+    if (!b.sprite) {
       // References to the map's elements outlive its growth.
       auto [it, added] = sprites_.try_emplace(keys_[k]);
       if (added) it->second = paint(keys_[k]);
-      sprite = &it->second;
+      b.sprite = &it->second;
     }
-    sprite->lastPass = pass_;
-    at += sprite->offset;
+    b.sprite->lastPass = pass_;
+    b.at += b.sprite->offset;
+    const QImage& image = b.sprite->image;
+    if (!image.isNull()) {
+      b.bits = reinterpret_cast<const QRgb*>(image.constBits());
+      b.width = image.width(), b.height = image.height();
+    }
   }
   return true;
 }

@@ -1,0 +1,118 @@
+// The straight-in blend of marks' pictures against Qt's own: the same bytes
+// for every source alpha and row width; when a painter's picture and clip
+// are known exactly enough to blend into; and which pixels are surely inside
+// a clip rect however its edges round.
+#include "display/ZQMarkerSprites.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
+
+#include <random>
+
+#include "platform/qt/QtTestApplication.hpp"
+
+namespace {
+
+// A premultiplied picture holding every alpha, each with a colour of its own.
+QImage everyAlpha(int width) {
+  QImage image(width, (256 + width - 1) / width, QImage::Format_ARGB32_Premultiplied);
+  std::mt19937 rng(5);
+  for (int k = 0; k < image.width() * image.height(); ++k) {
+    const int a = k % 256;
+    const QColor c(int(rng() % 256), int(rng() % 256), int(rng() % 256), a);
+    image.setPixel(k % width, k / width, qPremultiply(c.rgba()));
+  }
+  return image;
+}
+
+TEST(MarkerSpritesTest, TheStraightInBlendGivesQtsBytesForEveryAlphaAndRowWidth) {
+  kh::qtTestApplication();
+  std::mt19937 rng(9);
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (int width : {1, 3, 4, 7, 13, 16}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", width " << width);
+      const QImage source = everyAlpha(width);
+      QImage under(width + 5, source.height() + 3, QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x)
+          under.setPixel(x, y,
+                         qPremultiply(QColor(int(rng() % 256), int(rng() % 256), int(rng() % 256),
+                                             int(rng() % 256))
+                                          .rgba()));
+      QImage byQt = under.convertToFormat(format);
+      QImage straight = byQt.copy();
+      {
+        QPainter painter(&byQt);
+        painter.drawImage(QPoint(2, 1), source);
+      }
+      ZQBlendSourceOver(reinterpret_cast<QRgb*>(straight.scanLine(1)) + 2,
+                        straight.bytesPerLine() / 4,
+                        reinterpret_cast<const QRgb*>(source.constBits()), width, source.height());
+      EXPECT_TRUE(straight == byQt);
+    }
+}
+
+TEST(MarkerSpritesTest, OnlyAPlainPictureWithOneWholePixelClipRectIsBlendedInto) {
+  kh::qtTestApplication();
+  QImage image(64, 48, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    const ZQDirectFrame frame = ZQDirectFrameFor(painter);
+    EXPECT_EQ(frame.image, &image);
+    EXPECT_EQ(frame.clip.outer, image.rect());  // no clip: the whole picture
+    EXPECT_EQ(frame.clip.inside, image.rect());
+    painter.scale(2, 2);
+    painter.setClipRect(QRect(-3, 4, 10, 40));  // under a transform, kept afterwards
+    EXPECT_EQ(ZQDirectFrameFor(painter).clip.inside, QRect(0, 8, 14, 40));
+    EXPECT_EQ(painter.transform(), QTransform::fromScale(2, 2));
+  }
+  const auto frameWithClip = [&](const auto& clip) {
+    QPainter painter(&image);
+    clip(painter);
+    return ZQDirectFrameFor(painter);
+  };
+  EXPECT_FALSE(frameWithClip([](QPainter& p) {
+                 p.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(20, 0, 10, 10));
+               }).image);
+  EXPECT_FALSE(frameWithClip([](QPainter& p) { p.setClipRect(QRectF(0.5, 0, 10, 10)); }).image);
+  QPainterPath oval;
+  oval.addEllipse(0, 0, 20, 20);
+  EXPECT_FALSE(frameWithClip([&](QPainter& p) { p.setClipPath(oval); }).image);
+  QPixmap pixmap(16, 16);
+  QPainter onPixmap(&pixmap);
+  EXPECT_FALSE(ZQDirectFrameFor(onPixmap).image);
+  QImage rgb888(16, 16, QImage::Format_RGB888);
+  QPainter onOtherFormat(&rgb888);
+  EXPECT_FALSE(ZQDirectFrameFor(onOtherFormat).image);
+}
+
+TEST(MarkerSpritesTest, AClipRectSurelyShowsItsWholePixelsAndNoneBeyondThoseItTouches) {
+  kh::qtTestApplication();
+  QImage image(8, 8, QImage::Format_RGB32);
+  QPainter painter(&image);
+  // The layer's mapping: y up, scaled, scrolled.
+  painter.setTransform(QTransform(1.5, 0, 0, -1.5, -10, 300));
+  struct Case {
+    QRectF rect;
+    bool boundsOnly;
+    QRect outer, inside;
+  };
+  for (const Case& c : {
+           Case{{10, 20, 40, 60}, false, {5, 180, 60, 90}, {5, 180, 60, 90}},  // whole pixels
+           Case{{10.1, 20.1, 40, 60}, false, {5, 179, 61, 91}, {6, 180, 59, 89}},
+           Case{{10.1, 20.1, 40, 60}, true, {5, 179, 61, 91}, {}},  // a shape's bounds
+           Case{{10, 20, 0.5, 60}, false, {5, 180, 1, 90}, {}},     // narrower than a pixel
+           Case{{10, 20, 40, 0}, false, {}, {}},                    // empty
+       }) {
+    SCOPED_TRACE(testing::Message() << c.rect.x() << " " << c.rect.width() << " " << c.boundsOnly);
+    const ZQClipPixels pixels = ZQClipPixelsOf(painter, c.rect, c.boundsOnly);
+    EXPECT_EQ(pixels.outer, c.outer);
+    EXPECT_EQ(pixels.inside, c.inside);
+  }
+}
+
+}  // namespace
