@@ -1,5 +1,8 @@
 #include "platform/Value.hpp"
 
+#include "platform/SipHash.hpp"
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -12,11 +15,36 @@ namespace {
 // Dictionaries up to this size are searched in order; larger ones keep a hash index.
 constexpr std::size_t kIndexedDictionarySize = 16;
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
-
-std::size_t hashOf(std::string_view key) {
-  return std::hash<std::string_view>{}(key);
-}
+// Keys spread by a fair hash seldom form a run of filled slots this long. A
+// longer one means the keys were chosen to collide under the standard hash
+// (whose function anyone can know), and the index is built again under the
+// run's secret key, so that a file of crafted keys never makes each look-up
+// walk the whole dictionary.
+constexpr std::size_t kLongestRun = 64;
 }  // namespace
+
+std::size_t Dictionary::slotHash(std::string_view key) const {
+  return keyedHash_ ? static_cast<std::size_t>(sipHashOfRun(key))
+                    : std::hash<std::string_view>{}(key);
+}
+
+bool Dictionary::runTooLongAt(std::size_t slot) const {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t run = 1;
+  for (std::size_t s = (slot + 1) & mask; index_[s] != kNoEntry && run <= kLongestRun;
+       s = (s + 1) & mask)
+    ++run;
+  for (std::size_t s = (slot - 1) & mask; index_[s] != kNoEntry && run <= kLongestRun;
+       s = (s - 1) & mask)
+    ++run;
+  return run > kLongestRun;
+}
+
+void Dictionary::useKeyedHashIfRunTooLong(std::size_t slot) {
+  if (keyedHash_ || !runTooLongAt(slot)) return;
+  keyedHash_ = true;
+  rebuildIndex();
+}
 
 Dictionary::Dictionary() = default;
 Dictionary::Dictionary(const Dictionary&) = default;
@@ -32,7 +60,7 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string, Value>> entr
 std::optional<std::size_t> Dictionary::indexOf(std::string_view key) const {
   if (!index_.empty()) {
     const std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = slotHash(key) & mask;; slot = (slot + 1) & mask) {
       const std::uint32_t position = index_[slot];
       if (position == kNoEntry) return std::nullopt;
       if (keys_[position] == key) return position;
@@ -46,7 +74,7 @@ std::optional<std::size_t> Dictionary::indexOf(std::string_view key) const {
 
 void Dictionary::addToIndex(std::size_t position) {
   const std::size_t mask = index_.size() - 1;
-  std::size_t slot = hashOf(keys_[position]) & mask;
+  std::size_t slot = slotHash(keys_[position]) & mask;
   while (index_[slot] != kNoEntry) slot = (slot + 1) & mask;
   index_[slot] = static_cast<std::uint32_t>(position);
 }
@@ -56,6 +84,10 @@ void Dictionary::rebuildIndex() {
   if (keys_.size() <= kIndexedDictionarySize) return;
   index_.assign(std::bit_ceil(keys_.size() * 2), kNoEntry);
   for (std::size_t i = 0; i < keys_.size(); ++i) addToIndex(i);
+  if (!keyedHash_ && longestRunOfIndex() > kLongestRun) {
+    keyedHash_ = true;
+    rebuildIndex();
+  }
 }
 
 void Dictionary::reserve(std::size_t entries) {
@@ -86,7 +118,7 @@ void Dictionary::set(std::string key, Value value) {
   if (!index_.empty()) {
     // One probe finds the key or the free slot it goes to.
     const std::size_t mask = index_.size() - 1;
-    std::size_t slot = hashOf(key) & mask;
+    std::size_t slot = slotHash(key) & mask;
     for (; index_[slot] != kNoEntry; slot = (slot + 1) & mask) {
       if (keys_[index_[slot]] == key) {
         values_[index_[slot]] = std::move(value);
@@ -95,10 +127,12 @@ void Dictionary::set(std::string key, Value value) {
     }
     keys_.push_back(std::move(key));
     values_.push_back(std::move(value));
-    if (keys_.size() * 2 > index_.size())
+    if (keys_.size() * 2 > index_.size()) {
       rebuildIndex();
-    else
+    } else {
       index_[slot] = static_cast<std::uint32_t>(keys_.size() - 1);
+      useKeyedHashIfRunTooLong(slot);
+    }
     return;
   }
   if (auto i = indexOf(key)) {
@@ -123,6 +157,20 @@ void Dictionary::clear() {
   keys_.clear();
   values_.clear();
   index_.clear();
+  keyedHash_ = false;
+}
+
+std::size_t Dictionary::longestRunOfIndex() const {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  const std::size_t mask = index_.size() - 1;
+  // Twice round, so that a run wrapping past the end is counted whole (the
+  // table is never full, so no run is longer than it).
+  for (std::size_t i = 0; i < index_.size() * 2; ++i) {
+    run = index_[i & mask] != kNoEntry ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 const Value& Dictionary::valueAt(std::size_t i) const {

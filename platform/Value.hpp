@@ -102,10 +102,18 @@ class Dictionary {
   /// Same keys with equal values; the order of the keys does not matter.
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
+  /// The longest run of filled slots in the look-up index (0 when the
+  /// dictionary is small enough to be searched in order): the most slots
+  /// any look-up visits.
+  std::size_t longestRunOfIndex() const;
+
  private:
   std::optional<std::size_t> indexOf(std::string_view key) const;
   void rebuildIndex();
   void addToIndex(std::size_t position);
+  std::size_t slotHash(std::string_view key) const;
+  bool runTooLongAt(std::size_t slot) const;
+  void useKeyedHashIfRunTooLong(std::size_t slot);
 
   std::vector<std::string> keys_;
   std::vector<Value> values_;
@@ -113,6 +121,9 @@ class Dictionary {
   // the positions of the keys in a table of open addressing (a power of two
   // of slots, at least twice as many as keys; kNoEntry marks a free slot).
   std::vector<std::uint32_t> index_;
+  // Whether the index is built under the run's secret key rather than the
+  // standard hash (after keys that crowded one part of the table).
+  bool keyedHash_ = false;
 };
 
 class Value {

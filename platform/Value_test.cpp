@@ -1,7 +1,10 @@
 #include "platform/Value.hpp"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,38 @@ TEST(Value, DictionaryKeepsInsertionOrderAtEverySize) {
       ++visited;
     }
     EXPECT_EQ(visited, d.size());
+  }
+}
+
+// A file can hold keys chosen so that the standard hash, which anyone can
+// compute, sends them all to one slot. The index must notice and spread them
+// under its secret key, so each look-up stays short, and still find them all.
+TEST(Value, DictionaryOfKeysCrowdingOneSlotKeepsLookupsShort) {
+  std::vector<std::string> crowding;
+  for (std::uint64_t n = 0; crowding.size() < 200; ++n) {
+    std::string key = "key" + std::to_string(n);
+    if ((std::hash<std::string_view>{}(key) & 0x3FF) == 0) crowding.push_back(std::move(key));
+  }
+  // Crowding keys alone are caught when the index is built; after ordinary
+  // keys they arrive one by one between two builds of the index.
+  for (int ordinary : {0, 129}) {
+    SCOPED_TRACE(ordinary);
+    std::vector<std::string> keys;
+    for (int i = 0; i < ordinary; ++i) keys.push_back("plain" + std::to_string(i));
+    keys.insert(keys.end(), crowding.begin(), crowding.begin() + 100);
+    Dictionary d;
+    for (std::size_t i = 0; i < keys.size(); ++i) d.set(keys[i], static_cast<int>(i));
+    EXPECT_LE(d.longestRunOfIndex(), 64u);
+    EXPECT_EQ(d.keys(), keys);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(d.get(keys[i]), Value(static_cast<int>(i))) << keys[i];
+    EXPECT_EQ(d.find("absent"), nullptr);
+
+    Dictionary copy = d;
+    EXPECT_TRUE(copy.remove(keys[7]));
+    EXPECT_EQ(copy.find(keys[7]), nullptr);
+    EXPECT_EQ(copy.get(keys[8]), Value(8));
+    EXPECT_LE(copy.longestRunOfIndex(), 64u);
   }
 }
 
