@@ -289,9 +289,11 @@ void ZQLayerView::drawWaypoints(Pass& pass) {
       if (kh::BezierPath* marker = pass.entry(w->beziersHR(), i)) {
         pass.stroke(*marker, colour);
         if (layerLocked || w->locked()) pass.fill(*marker, colour);
-        const kh::Point q = ZQLayerCaches::screenPoint(*w, i);
-        if (flags && caches_.insidePanel(q, i))
-          redraw_.labels().prepareLabelForPosition(w, w, q, int(i), flagFill, colour);
+        if (flags) {
+          const kh::Point q = ZQLayerCaches::screenPoint(*w, i);
+          if (caches_.insidePanel(q, i))
+            redraw_.labels().prepareLabelForPosition(w, w, q, int(i), flagFill, colour);
+        }
       }
       if (kh::BezierPath* circle = pass.entry(w->rangeCircleBeziersHR(), i))
         pass.fill(*circle, withAlpha(colour, kRangeCircleAlpha));

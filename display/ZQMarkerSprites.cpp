@@ -189,6 +189,12 @@ void ZQMarkerSprites::beginPass(const ZQDirectFrame& frame) {
   frameStride_ = frame.image ? frame.image->bytesPerLine() / qsizetype(sizeof(QRgb)) : 0;
   blendedStraightIn_ = 0;
   ++pass_;
+  // Pictures are let go only once many are kept, so only then need their
+  // blits mark them used, a write to each picture's own memory. A picture a
+  // pass blitted without marking it and let go after is missed by nothing:
+  // letting go moves the generation on, so every path finds its pictures
+  // again, painting those missing.
+  marking_ = sprites_.size() >= kMostSprites / 2;
   if (sprites_.size() < kMostSprites) return;
   // Let go of what the last pass didn't use.
   if (std::erase_if(sprites_,
@@ -329,7 +335,7 @@ bool ZQMarkerSprites::draw(kh::QtPainter& painter, const std::vector<ZQMarkerSha
   const bool direct = blendsStraightIn(q);
   std::optional<QTransform> view;  // the painter's, while blits go through it
   for (const ZQMarkerBlit& b : kept.blits) {
-    b.sprite->lastPass = pass_;
+    if (marking_) b.sprite->lastPass = pass_;
     if (b.bits) put(q, direct, view, b.at - scroll, b.bits, b.width, b.height, b.sprite->image);
   }
   if (view) q.setTransform(*view);

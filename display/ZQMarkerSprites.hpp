@@ -36,6 +36,7 @@
 #include <QImage>
 #include <QRect>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <optional>
@@ -78,7 +79,7 @@ struct ZQMarkerBlits {
   std::uint64_t generation = 0;  // the sprites' generation they point into; 0: none
   double magnification = 0, lineWidth = 0, documentHeight = 0;
   QRgb colour = 0;
-  std::vector<ZQMarkerBlit> blits;
+  QVarLengthArray<ZQMarkerBlit, 1> blits;  // a waypoint's one kept in place
 };
 
 /// The device pixels a clip may show (`outer`: none outside it) and those it
@@ -167,6 +168,7 @@ class ZQMarkerSprites {
                  ZQMarkerBlits& kept, float viewWidth, QRgb rgba, bool fill);
   std::unordered_map<Key, ZQMarkerSprite, KeyHash> sprites_;
   std::uint64_t pass_ = 0;
+  bool marking_ = false;  // whether blits mark their pictures used (see beginPass)
   // Moves on when pictures are let go. Drawn from one count for all sets of
   // sprites, so what a path kept from one set (another view's, or one gone)
   // never passes for another's.
