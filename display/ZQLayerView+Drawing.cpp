@@ -42,6 +42,13 @@ const kh::Color kLabelBackground = kh::Color::grey(1);
 constexpr double kRangeCircleAlpha = 0.1;
 constexpr double kNotNavigatingOpacity = 0.7;
 
+// Asks for the object's memory ahead of its use.
+template <typename T>
+void fetchObject(const T* p) {
+  const auto* bytes = reinterpret_cast<const char*>(p);
+  for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
 kh::Color withAlpha(kh::Color c, double alpha) {
   c.alpha = alpha;
   return c;
@@ -284,7 +291,24 @@ void ZQLayerView::drawWaypoints(Pass& pass) {
   const bool layerLocked = defaults_.boolForKey("lockWaypoints");
   const bool flags = defaults_.boolForKey("showWaypointLabels");
   pass.eachPanel(*chart_, [&](std::size_t i) {
-    for (const auto& w : waypoints) {
+    // Each waypoint's objects are asked for from memory some waypoints
+    // ahead, in stages along the pointers that lead to its marker, so that
+    // the waits for them overlap: the position, its markers' list, the
+    // marker and its rendering.
+    const std::size_t n = waypoints.size();
+    const auto markerAt = [&](std::size_t k) -> const kh::BezierPath* {
+      const auto& cache = waypoints[k]->beziersHR();
+      return i < cache.size() ? cache[i].get() : nullptr;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k + 12 < n && waypoints[k + 12]) fetchObject(waypoints[k + 12].get());
+      if (k + 8 < n && waypoints[k + 8] && i < waypoints[k + 8]->beziersHR().size())
+        __builtin_prefetch(waypoints[k + 8]->beziersHR().data() + i);
+      if (k + 4 < n && waypoints[k + 4])
+        if (const kh::BezierPath* m = markerAt(k + 4)) fetchObject(m);
+      if (k + 2 < n && waypoints[k + 2])
+        if (const kh::BezierPath* m = markerAt(k + 2)) ZQFetchRenderingOf(*m);
+      const auto& w = waypoints[k];
       if (!w) continue;
       if (kh::BezierPath* marker = pass.entry(w->beziersHR(), i)) {
         pass.stroke(*marker, colour);

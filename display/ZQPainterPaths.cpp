@@ -427,6 +427,12 @@ ZQMarkerBlits& ZQMarkerBlitsOf(kh::BezierPath& path, bool fill) {
   return fill ? r.filled : r.stroked;
 }
 
+void ZQFetchRenderingOf(const kh::BezierPath& path) {
+  if (!path.rendering()) return;
+  const auto* bytes = static_cast<const char*>(path.rendering().get());
+  for (std::size_t at = 0; at < sizeof(Rendering); at += 64) __builtin_prefetch(bytes + at);
+}
+
 const kh::Rect& ZQPaddedBoundsOf(kh::BezierPath& path) {
   return renderingOf(path).paddedBounds;
 }

@@ -61,6 +61,8 @@ const QPainterPath& ZQPainterPathFor(kh::BezierPath& path);
 const std::vector<ZQMarkerShape>* ZQMarkerShapesOf(kh::BezierPath& path);
 /// What the path's shapes blitted last, stroked or filled (ZQMarkerSprites).
 ZQMarkerBlits& ZQMarkerBlitsOf(kh::BezierPath& path, bool fill);
+/// Asks for the path's rendering from memory ahead of its use.
+void ZQFetchRenderingOf(const kh::BezierPath& path);
 /// The path's paddedBounds(), worked out once.
 const kh::Rect& ZQPaddedBoundsOf(kh::BezierPath& path);
 /// The area a solid stroke with the pen covers, cut into squares of whole
