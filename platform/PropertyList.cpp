@@ -6,13 +6,18 @@
 #include "platform/PropertyList.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Files.hpp"
 #include "platform/PropertyListXml.hpp"
@@ -76,6 +81,37 @@ std::u16string utf16FromUtf8(std::string_view s) {
 }
 
 // ---- reading binary ---------------------------------------------------------
+
+// A long array (an archive's $objects) is read in parts side by side: at most
+// this many, each of at least this many elements.
+constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kLeastPartLength = 2048;
+
+std::size_t machineThreads() {
+  static const std::size_t threads = std::thread::hardware_concurrency();
+  return threads;
+}
+
+// What is left of a budget that readers working side by side draw on. Each
+// takes a share at a time, so they seldom touch it, and all of them together
+// never take more than the budget.
+class SharedAllowance {
+ public:
+  explicit SharedAllowance(std::size_t left) : left_(left) {}
+  // Up to `share`; 0 once all is taken.
+  std::size_t draw(std::size_t share) {
+    std::size_t left = left_.load(std::memory_order_relaxed);
+    while (left != 0) {
+      const std::size_t take = std::min(left, share);
+      if (left_.compare_exchange_weak(left, left - take, std::memory_order_relaxed)) return take;
+    }
+    return 0;
+  }
+  std::size_t left() const { return left_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::size_t> left_;
+};
 
 class BinaryReader {
  public:
@@ -180,6 +216,7 @@ class BinaryReader {
       fail("property list nested too deeply");
       return false;
     }
+    if (nodeBudget_ == 0 && shared_ != nullptr) nodeBudget_ = shared_->nodes.draw(kNodeShare);
     if (nodeBudget_ == 0) {
       fail("binary property list expands to too many objects");
       return false;
@@ -296,6 +333,10 @@ class BinaryReader {
         out = Value(Array());
         Array& array = *out.array();
         array.reserve(static_cast<std::size_t>(*count));
+        if (readElementsInParts(at, static_cast<std::size_t>(*count), depth + 1, array)) {
+          onPath_[index] = false;
+          return true;
+        }
         for (std::size_t i = 0; i < *count; ++i) {
           array.emplace_back();
           if (!readObject(readUnsigned(at + i * refSize_, refSize_), depth + 1, array.back()))
@@ -335,21 +376,97 @@ class BinaryReader {
   // A dictionary key. The same few keys stand in thousands of dictionaries
   // of an archive, so each key object is read once and kept.
   const std::string* readKey(std::uint64_t index, std::size_t depth) {
-    if (auto found = keys_.find(index); found != keys_.end()) return &found->second;
+    if (auto found = keys_.find(index); found != keys_.end()) return &found->second.text;
     Value key;
+    const std::size_t copiedBefore = copied_;
     if (!readObject(index, depth, key)) return nullptr;
     if (!key.isString()) {
       fail("binary property list with a dictionary key that is not a string");
       return nullptr;
     }
-    return &keys_.emplace(index, *key.string()).first->second;
+    return &keys_.emplace(index, Key{std::move(*key.string()), copied_ - copiedBefore})
+                .first->second.text;
   }
 
   // Charges the bytes about to be copied out of the file.
   bool copy(std::uint64_t bytes) {
+    while (bytes > copyBudget_ && shared_ != nullptr) {
+      const std::size_t more = shared_->copies.draw(kCopyShare);
+      if (more == 0) break;
+      copyBudget_ += more;
+    }
     if (bytes > copyBudget_)
       return fail("binary property list expands to more data than its size allows");
     copyBudget_ -= static_cast<std::size_t>(bytes);
+    copied_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+
+  // The elements of a long array read in parts, side by side, each part by a
+  // reader of its own drawing on this reader's budgets. On success the array,
+  // the budgets left and the keys kept are what reading the elements here in
+  // turn gives. On any failure (a damaged file, or budgets nearly spent)
+  // nothing is kept and false is returned: the caller then reads them in
+  // turn, so errors and refusals stay exactly those of that one pass, and the
+  // parts together never spent more than the budgets.
+  bool readElementsInParts(std::size_t at, std::size_t count, std::size_t depth, Array& array) {
+    if (shared_ != nullptr) return false;  // a part is read here in turn
+    const std::size_t parts = std::min({kMostParts, count / kLeastPartLength, machineThreads()});
+    if (parts < 2) return false;
+    Shared shared{SharedAllowance(nodeBudget_), SharedAllowance(copyBudget_)};
+    std::vector<BinaryReader> readers(parts, *this);
+    for (BinaryReader& reader : readers) {
+      reader.shared_ = &shared;
+      reader.nodeBudget_ = 0;
+      reader.copyBudget_ = 0;
+    }
+    array.resize(count);
+    auto readPart = [&](std::size_t part) {
+      BinaryReader& reader = readers[part];
+      for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+        if (!reader.readObject(readUnsigned(at + i * refSize_, refSize_), depth, array[i]))
+          return false;
+      }
+      return true;
+    };
+    std::vector<std::future<bool>> others;
+    for (std::size_t part = 1; part < parts; ++part) {
+      try {
+        others.push_back(std::async(std::launch::async, readPart, part));
+      } catch (const std::system_error&) {  // no thread to be had: read here
+        others.push_back(std::async(std::launch::deferred, readPart, part));
+      }
+    }
+    bool ok = readPart(0);
+    for (std::future<bool>& other : others) ok = other.get() && ok;
+    if (!ok) {
+      array.clear();
+      return false;
+    }
+    nodeBudget_ = shared.nodes.left();
+    copyBudget_ = shared.copies.left();
+    const std::size_t copiedBefore = copied_;
+    for (BinaryReader& reader : readers) {
+      nodeBudget_ += reader.nodeBudget_;
+      copyBudget_ += reader.copyBudget_;
+      copied_ += reader.copied_ - copiedBefore;
+    }
+    // A key first read by several parts would have been read once: each
+    // further read (one object, its bytes) is given back. The keys are added
+    // in place: a dictionary being read holds pointers to those it has.
+    std::unordered_set<std::uint64_t> added;
+    for (BinaryReader& reader : readers) {
+      for (auto& [index, key] : reader.keys_) {
+        const std::size_t charged = key.charged;
+        if (keys_.try_emplace(index, std::move(key)).second) {
+          added.insert(index);
+        } else if (added.count(index) != 0) {
+          nodeBudget_ += 1;
+          copyBudget_ += charged;
+          copied_ -= charged;
+        }
+      }
+    }
     return true;
   }
 
@@ -364,8 +481,21 @@ class BinaryReader {
   std::size_t tableOffset_ = 0;
   std::size_t nodeBudget_ = 0;
   std::size_t copyBudget_ = 0;
+  std::size_t copied_ = 0;  // bytes charged in all
+  // The budgets a reader of one part of a long array draws on, by shares.
+  struct Shared {
+    SharedAllowance nodes;
+    SharedAllowance copies;
+  };
+  static constexpr std::size_t kNodeShare = 1024;
+  static constexpr std::size_t kCopyShare = 64 << 10;
+  Shared* shared_ = nullptr;
   std::vector<bool> onPath_;
-  std::unordered_map<std::uint64_t, std::string> keys_;  // key objects read so far
+  struct Key {
+    std::string text;
+    std::size_t charged;  // the bytes its reading charged
+  };
+  std::unordered_map<std::uint64_t, Key> keys_;  // key objects read so far
   std::string error_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,141 @@ TEST(PropertyList, ObjectsReferredToOverAndOverAreCopiedOnlySoFar) {
   ASSERT_TRUE(fewer);
   ASSERT_EQ(fewer->count(), 100u);
   EXPECT_EQ(fewer->array()->back().string()->size(), 60000u);
+}
+
+// Pieces of hand-built files with two-byte references.
+Bytes arrayOfRefs(const std::vector<std::uint16_t>& refs) {
+  Bytes a{0xAF, 0x11, static_cast<std::uint8_t>(refs.size() >> 8),
+          static_cast<std::uint8_t>(refs.size())};
+  for (std::uint16_t r : refs) {
+    a.push_back(static_cast<std::uint8_t>(r >> 8));
+    a.push_back(static_cast<std::uint8_t>(r));
+  }
+  return a;
+}
+Bytes asciiOfLength(std::size_t length) {
+  Bytes s{0x5F, 0x11, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  s.resize(s.size() + length, 'x');
+  return s;
+}
+
+// Arrays of thousands of elements (an archive's $objects) read as in one pass:
+// the same values in the same order, and of a damaged one the error of the
+// first bad element, wherever the others are.
+TEST(PropertyList, LongArraysReadAsInOnePass) {
+  Array long_;
+  for (int i = 0; i < 10001; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        long_.push_back(Dictionary{{"chartNumber", n},
+                                   {"intProducer1CountryCode", "GB"},
+                                   {"n", i},
+                                   {"Ø key " + std::to_string(i % 7), Array{i, 0.5, true}}});
+        break;
+      case 1: long_.push_back(Value("chart " + n + (i % 3 == 0 ? " Ø" : ""))); break;
+      case 2: long_.push_back(Value(i)); break;
+      default: long_.push_back(Array{Value(n), Dictionary{{"chartNumber", "x" + n}}});
+    }
+  }
+  const Value value = Dictionary{{"$objects", long_}, {"after", "the end"}};
+  std::string error;
+  auto bytes = writePropertyList(value, PlistFormat::binary, &error);
+  ASSERT_TRUE(bytes) << error;
+  auto back = readPropertyList(*bytes, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, value);
+
+  // Element 1000 or element 3500 of 4100 is damaged, or both are, each its
+  // own way.
+  const std::uint16_t sound = 1;
+  const std::uint16_t outOfRange = 0x7FFF;
+  const std::uint16_t unknown = 2;
+  for (const auto& [first, second, reason] :
+       {std::tuple{outOfRange, unknown, "object 32767 of 3"},
+        std::tuple{unknown, outOfRange, "unknown object type"},
+        std::tuple{sound, outOfRange, "object 32767 of 3"}}) {
+    std::vector<std::uint16_t> refs(4100, 1);
+    refs[1000] = first;
+    refs[3500] = second;
+    std::string why;
+    EXPECT_FALSE(readPropertyList(handBinary({arrayOfRefs(refs), {0x10, 0x05}, {0x70}}, 2), &why));
+    EXPECT_NE(why.find(reason), std::string::npos) << why;
+  }
+}
+
+// The budgets hold to the last object and the last byte after a long array:
+// a file that needs exactly its budget reads, one that needs one more is
+// refused. A long array of dictionaries under one key comes first, then
+// shared objects referred to over and over spend what is left.
+TEST(PropertyList, BudgetsHoldToTheLastUnitAfterALongArray) {
+  constexpr std::uint16_t kDictionaries = 4096;
+  // Nodes: the top, the long array (each dictionary and its value, and its key
+  // once), then an array of n references to an array of m integers. The
+  // budget is 8 per byte of the file and 1024.
+  auto nodesFile = [&](std::size_t n, std::size_t m) {
+    return handBinary({arrayOfRefs({1, 2}), arrayOfRefs(std::vector<std::uint16_t>(kDictionaries, 3)),
+                       arrayOfRefs(std::vector<std::uint16_t>(n, 4)), {0xD1, 0x00, 0x05, 0x00, 0x06},
+                       arrayOfRefs(std::vector<std::uint16_t>(m, 6)), {0x51, 'k'}, {0x10, 0x05}},
+                      2);
+  };
+  // Bytes copied: a key of k bytes (once, then at each of the dictionaries),
+  // then an array of n references to a string of x bytes. The budget is 16
+  // per byte of the file and 8 MB.
+  auto copiesFile = [&](std::size_t k, std::size_t n, std::size_t x) {
+    return handBinary({arrayOfRefs({1, 2}), arrayOfRefs(std::vector<std::uint16_t>(kDictionaries, 3)),
+                       arrayOfRefs(std::vector<std::uint16_t>(n, 4)), {0xD1, 0x00, 0x05, 0x00, 0x06},
+                       asciiOfLength(x), asciiOfLength(k), {0x10, 0x05}},
+                      2);
+  };
+  const auto nodesBase = static_cast<long>(nodesFile(0, 0).size());
+  const auto copiesBase = static_cast<long>(copiesFile(0, 0, 0).size());
+  for (long over : {0L, 1L}) {
+    SCOPED_TRACE(over == 0 ? "exactly the budget" : "one past it");
+    // nodes - budget = 3 + 2 * 4096 + 1 + n * (1 + m) - 8 * (base + 2n + 2m) - 1024
+    long n = -1, m = 16;
+    for (; m < 400; ++m) {
+      const long rest = over - (3 + 2 * kDictionaries + 1 - 8 * nodesBase - 16 * m - 1024);
+      if (rest % (m - 15) == 0 && nodesBase + 2 * (rest / (m - 15)) + 2 * m < 65536) {
+        n = rest / (m - 15);
+        break;
+      }
+    }
+    ASSERT_GE(n, 0);
+    const Bytes nodes = nodesFile(std::size_t(n), std::size_t(m));
+    ASSERT_EQ(long(nodes.size()), nodesBase + 2 * n + 2 * m);
+    // copies - budget = k * (1 + 4096) + n * x - 16 * (base + k + x + 2n) - 8 MB
+    long k = 100, copyRefs = 0, x = -1;
+    for (; k < 200 && x < 0; ++k) {
+      for (copyRefs = 17; copyRefs < 28000; ++copyRefs) {
+        const long rest = over - (k * (1 + kDictionaries) - 16 * (copiesBase + k) -
+                                  32 * copyRefs - (long{8} << 20));
+        if (rest % (copyRefs - 16) == 0 &&
+            copiesBase + k + rest / (copyRefs - 16) + 2 * copyRefs < 65536) {
+          x = rest / (copyRefs - 16);
+          break;
+        }
+      }
+    }
+    --k;
+    ASSERT_GE(x, 0);
+    const Bytes copies = copiesFile(std::size_t(k), std::size_t(copyRefs), std::size_t(x));
+    ASSERT_EQ(long(copies.size()), copiesBase + k + x + 2 * copyRefs);
+    ASSERT_LT(copies.size(), 65536u);
+    ASSERT_LT(nodes.size(), 65536u);
+    for (const auto& [file, reason] : {std::pair{&nodes, "too many objects"},
+                                       std::pair{&copies, "more data than its size allows"}}) {
+      std::string error;
+      const auto back = readPropertyList(*file, &error);
+      if (over == 0) {
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->at(0).count(), kDictionaries);
+      } else {
+        EXPECT_FALSE(back);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+      }
+    }
+  }
 }
 
 // Run under the sanitizer build: every truncation and every byte flipped of a
