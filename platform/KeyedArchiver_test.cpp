@@ -4,6 +4,8 @@
 #include "platform/KeyedUnarchiver.hpp"
 #include "platform/PointStrings.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/Log.hpp"
@@ -478,6 +480,141 @@ TEST_F(KeyedArchiverTest, DamagedArchivesGiveNull) {
     EXPECT_TRUE(capture_.contains(c.reason))
         << (capture_.lines().empty() ? "" : capture_.lines()[0]);
   }
+}
+
+// A link of a chain that logs its name as it is decoded.
+struct TestLink : Object, Codable {
+  std::string name;
+  ObjectPtr next;
+  std::string className() const override { return "ZQTestLink"; }
+  std::string archiveClassName() const override { return "ZQTestLink"; }
+  void encodeWithCoder(KeyedArchiver& coder) const override {
+    coder.encodeString(name, "name");
+    coder.encodeObject(next, "next");
+  }
+};
+
+ObjectPtr decodeLink(KeyedUnarchiver& coder) {
+  auto link = std::make_shared<TestLink>();
+  link->name = coder.decodeStringForKey("name").value_or("");
+  log("decoding " + link->name);
+  link->next = coder.decodeObjectForKey("next");
+  return link;
+}
+
+// A root array of 1500 links, the first and the last sharing one next link.
+std::vector<ObjectPtr> longChain() {
+  std::vector<ObjectPtr> links;
+  auto shared = std::make_shared<TestLink>();
+  shared->name = "shared";
+  for (int i = 0; i < 1500; ++i) {
+    auto link = std::make_shared<TestLink>();
+    link->name = std::to_string(i);
+    if (i == 0 || i == 1499) link->next = shared;
+    if (i % 10 == 5) {
+      auto own = std::make_shared<TestLink>();
+      own->name = "next of " + link->name;
+      link->next = own;
+    }
+    links.push_back(link);
+  }
+  return links;
+}
+
+// The lines a one-pass decode of longChain logs, up to link `last`.
+std::vector<std::string> chainLines(int last) {
+  std::vector<std::string> lines;
+  for (int i = 0; i <= last; ++i) {
+    lines.push_back("decoding " + std::to_string(i));
+    if (i == 0) lines.push_back("decoding shared");
+    if (i % 10 == 5) lines.push_back("decoding next of " + std::to_string(i));
+  }
+  return lines;
+}
+
+// A long root array (a database of charts) decodes as in one pass: the same
+// objects in the same order, an object two of them share made once, and the
+// lines the decoding logs in the same order.
+TEST_F(KeyedArchiverTest, LongRootArraysDecodeAsInOnePass) {
+  registerArchiveClass("ZQTestLink", decodeLink);
+  const auto bytes = KeyedArchiver::archivedDataWithRootObjects(longChain());
+  ASSERT_TRUE(bytes);
+  capture_.clear();
+  const auto back = KeyedUnarchiver::unarchiveArrayOfObjectsWithData(*bytes, {"ZQTestLink"});
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 1500u);
+  for (int i = 0; i < 1500; ++i) {
+    const auto link = std::dynamic_pointer_cast<TestLink>((*back)[std::size_t(i)]);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->name, std::to_string(i));
+    if (i % 10 == 5) {
+      EXPECT_EQ(std::dynamic_pointer_cast<TestLink>(link->next)->name, "next of " + link->name);
+    }
+  }
+  const auto first = std::dynamic_pointer_cast<TestLink>(back->front());
+  ASSERT_TRUE(first->next);
+  EXPECT_EQ(first->next, std::dynamic_pointer_cast<TestLink>(back->back())->next)
+      << "one object archived once is one object";
+  EXPECT_EQ(capture_.lines(), chainLines(1499));
+
+  // Without the shared link, the same holds.
+  auto unshared = longChain();
+  std::dynamic_pointer_cast<TestLink>(unshared.back())->next = nullptr;
+  capture_.clear();
+  const auto again = KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
+      *KeyedArchiver::archivedDataWithRootObjects(unshared), {"ZQTestLink"});
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again->size(), 1500u);
+  EXPECT_EQ(std::dynamic_pointer_cast<TestLink>(again->back())->name, "1499");
+  EXPECT_EQ(capture_.lines(), chainLines(1499));
+}
+
+// A long root array damaged in one place or two fails as in one pass: with
+// the lines logged up to the first damage, then its reason, and no others.
+TEST_F(KeyedArchiverTest, DamagedLongRootArraysFailAsInOnePass) {
+  registerArchiveClass("ZQTestLink", decodeLink);
+  const Value good = *readPropertyList(*KeyedArchiver::archivedDataWithRootObjects(longChain()));
+  for (const std::vector<int>& damaged : {std::vector<int>{1200}, {400, 1200}, {1200, 1400}}) {
+    Value archive = good;
+    Array& objects = *archive.dictionary()->find("$objects")->array();
+    const Uid root = *archive["$top"]["root"].uid();
+    const Array roots = *objects[root.index]["NS.objects"].array();
+    for (int i : damaged)
+      objects[roots[std::size_t(i)].uid()->index].dictionary()->set("next", Uid{99999});
+    capture_.clear();
+    EXPECT_FALSE(KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
+        *writePropertyList(archive, PlistFormat::binary), {"ZQTestLink"}));
+    std::vector<std::string> expected = chainLines(damaged.front());
+    expected.push_back("Failed to unarchive: a reference to object 99999 of " +
+                       std::to_string(objects.size()));
+    EXPECT_EQ(capture_.lines(), expected) << "first damaged: " << damaged.front();
+  }
+}
+
+// A long root array whose objects all copy one long string is refused by the
+// budget of copies, as in one pass.
+TEST_F(KeyedArchiverTest, LongRootArraysKeepTheBudgetOfCopies) {
+  registerArchiveClass("ZQTestLink", decodeLink);
+  auto archive = [](std::size_t links) {
+    std::vector<ObjectPtr> chain;
+    const std::string name(60000, 'a');
+    for (std::size_t i = 0; i < links; ++i) {
+      auto link = std::make_shared<TestLink>();
+      link->name = name;
+      chain.push_back(link);
+    }
+    return *KeyedArchiver::archivedDataWithRootObjects(chain);
+  };
+  const Bytes hostile = archive(1024);
+  EXPECT_LT(hostile.size(), 200000u);
+  capture_.clear();
+  EXPECT_FALSE(KeyedUnarchiver::unarchiveArrayOfObjectsWithData(hostile, {"ZQTestLink"}));
+  EXPECT_EQ(std::count(capture_.lines().begin(), capture_.lines().end(),
+                       "Failed to unarchive: the archive expands to more than its size allows"),
+            1);
+  const auto fewer = KeyedUnarchiver::unarchiveArrayOfObjectsWithData(archive(100), {"ZQTestLink"});
+  ASSERT_TRUE(fewer);
+  EXPECT_EQ(fewer->size(), 100u);
 }
 
 // Regression: an archive of 22 arrays, each holding the next twice (under 800

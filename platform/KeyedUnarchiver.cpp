@@ -1,15 +1,21 @@
 #include "platform/KeyedUnarchiver.hpp"
 
+#include <atomic>
+#include <future>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/ArchiveClassRegistry.hpp"
 #include "platform/KeyedArchiveFormat.hpp"
 #include "platform/Log.hpp"
+#include "platform/LogDeferral.hpp"
 #include "platform/Numbers.hpp"
 #include "platform/PointStrings.hpp"
 #include "platform/PropertyList.hpp"
+#include "platform/SharedAllowance.hpp"
 
 namespace kh {
 
@@ -26,6 +32,14 @@ constexpr std::size_t kWorkBase = 1 << 14;
 // this many times the archive's footprint (below), plus a fixed allowance.
 constexpr std::size_t kCopiesPerByte = 8;
 constexpr std::size_t kCopyBase = std::size_t{8} << 20;
+
+// A long root array of objects (a database of charts) is decoded in up to
+// this many parts side by side, each of at least this many objects.
+constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kLeastObjectsPerPart = 256;
+// The shares of the budgets a part takes at a time.
+constexpr std::size_t kWorkShare = 1024;
+constexpr std::size_t kCopyShare = std::size_t{64} << 10;
 
 // The bytes a string or data value holds; 0 for the rest.
 std::size_t payloadOf(const Value& v) {
@@ -79,11 +93,45 @@ std::optional<std::uint64_t> readVarint(const Bytes& in, std::size_t& at) {
 
 }  // namespace
 
+// What the decoders of the parts of a root array share: the budgets, drawn
+// on by shares, and which part decodes each object entry, so that an object
+// two parts refer to is noticed (one pass would make it once, for both).
+struct KeyedUnarchiver::Parts {
+  SharedAllowance work;
+  SharedAllowance copies;
+  std::vector<std::atomic<std::uint8_t>> claims;  // by entry: 0, or its part + 1
+  std::atomic<bool> stop{false};                  // a part failed: the rest give up
+};
+
 struct KeyedUnarchiver::Impl {
+  // The factory of an object entry's class: the archived class, or failing
+  // that the nearest superclass we know (chosen names it; no factory when
+  // none is known).
+  struct Factory {
+    std::optional<ArchiveFactory> make;
+    std::string chosen;
+  };
+  // The archive as loaded, and what is learnt of its classes. Decoders of the
+  // parts of a root array only read it.
+  struct Archive {
+    AllowedClasses allowed;
+    Array objects;
+    Dictionary top;
+    std::vector<std::vector<std::string>> classNames;      // by class entry index, once read
+    std::unordered_map<std::uint64_t, Factory> factories;  // by class entry index
+  };
+
   KeyedUnarchiver& owner;
-  AllowedClasses allowed;
-  Array objects;
-  Dictionary top;
+  std::shared_ptr<Archive> archive;
+  AllowedClasses& allowed;
+  Array& objects;
+  Dictionary& top;
+  std::vector<std::vector<std::string>>& classNames;
+  std::unordered_map<std::uint64_t, Factory>& factories;
+  // Set in the decoder of one part of a root array: what the parts share,
+  // and this part's mark in the claims.
+  Parts* parts = nullptr;
+  std::uint8_t partMark = 0;
   // The objects being decoded, frames[0] being $top, each with the position
   // after the key last read: factories read keys in the order the archiver
   // wrote them, so the next key is usually found there at once.
@@ -92,9 +140,8 @@ struct KeyedUnarchiver::Impl {
     std::size_t next = 0;
   };
   std::vector<Frame> frames;
-  std::vector<ObjectPtr> decoded;                    // by entry index
-  std::vector<bool> decoding;                        // entries on the path being decoded
-  std::vector<std::vector<std::string>> classNames;  // by class entry index, once read
+  std::vector<ObjectPtr> decoded;  // by entry index
+  std::vector<bool> decoding;      // entries on the path being decoded
   // Entries expanded so far may not pass this: a plain value is expanded
   // afresh wherever it is referred to, so an archive of nested collections
   // each holding the next twice would otherwise expand exponentially in its size.
@@ -103,7 +150,17 @@ struct KeyedUnarchiver::Impl {
   // the bytes copied may not pass this.
   std::size_t copyLeft = 0;
 
-  Impl(KeyedUnarchiver& o, AllowedClasses a) : owner(o), allowed(std::move(a)) {}
+  Impl(KeyedUnarchiver& o, std::shared_ptr<Archive> a)
+      : owner(o),
+        archive(std::move(a)),
+        allowed(archive->allowed),
+        objects(archive->objects),
+        top(archive->top),
+        classNames(archive->classNames),
+        factories(archive->factories) {}
+  Impl(KeyedUnarchiver& o, AllowedClasses a) : Impl(o, std::make_shared<Archive>()) {
+    allowed = std::move(a);
+  }
 
   void fail(std::string_view why) {
     if (owner.ok_) {
@@ -166,6 +223,7 @@ struct KeyedUnarchiver::Impl {
 
   // One entry expanded; false (and a failure) when the work budget is spent.
   bool spend() {
+    if (workLeft == 0 && parts != nullptr) workLeft = parts->work.draw(kWorkShare);
     if (workLeft == 0) {
       fail("the archive expands to more than its size allows");
       return false;
@@ -178,6 +236,11 @@ struct KeyedUnarchiver::Impl {
   // copies would pass their budget.
   bool copying(const Value& v) {
     const std::size_t bytes = payloadOf(v);
+    while (bytes > copyLeft && parts != nullptr) {
+      const std::size_t more = parts->copies.draw(kCopyShare);
+      if (more == 0) break;
+      copyLeft += more;
+    }
     if (bytes > copyLeft) {
       fail("the archive expands to more than its size allows");
       return false;
@@ -218,6 +281,12 @@ struct KeyedUnarchiver::Impl {
     const Value* cls = entry(*ref.uid());
     if (cls == nullptr) return kNone;
     const auto index = static_cast<std::size_t>(ref.uid()->index);
+    if (parts != nullptr) {
+      // A part only reads what loading learnt, which is every object's class.
+      if (!classNames[index].empty()) return classNames[index];
+      fail("a class entry not read when the archive was loaded");
+      return kNone;
+    }
     if (classNames.size() != objects.size()) classNames.assign(objects.size(), {});
     if (!classNames[index].empty()) return classNames[index];
     const Dictionary* d = cls->dictionary();
@@ -244,17 +313,17 @@ struct KeyedUnarchiver::Impl {
     return names.empty() ? std::string() : names.front();
   }
 
-  // The factory of an object entry's class: the archived class, or failing
-  // that the nearest superclass we know (chosen names it; no factory when
-  // none is known). Looked up once per class entry, as thousands of objects
-  // share one.
-  struct Factory {
-    std::optional<ArchiveFactory> make;
-    std::string chosen;
-  };
-  std::unordered_map<std::uint64_t, Factory> factories;  // by class entry index
+  // The factory of an object entry's class (see Factory). Looked up once per
+  // class entry, as thousands of objects share one.
   const Factory& factoryOf(const Dictionary& object, const std::vector<std::string>& names) {
     const std::uint64_t index = object.get(kClassKey).uid()->index;  // classesOf checked it
+    if (parts != nullptr) {
+      // A part only reads what loading learnt: the factory of every object's
+      // class (none found here means no factory, and a failure).
+      static const Factory kNoFactory;
+      const auto known = factories.find(index);
+      return known != factories.end() ? known->second : kNoFactory;
+    }
     auto [found, added] = factories.try_emplace(index);
     if (added) {
       for (const std::string& name : names) {
@@ -300,6 +369,7 @@ struct KeyedUnarchiver::Impl {
       fail("the archive is nested too deeply");
       return nullptr;
     }
+    if (parts != nullptr && !claim(index)) return nullptr;
     decoding[index] = true;
     frames.push_back({d});
     ObjectPtr result = (*factory)(owner);
@@ -313,6 +383,18 @@ struct KeyedUnarchiver::Impl {
     decoded[index] = result;
     return result;
   }
+
+  // In a part: the object entry is decoded here, in no other part.
+  bool claim(std::size_t index) {
+    std::uint8_t holder = 0;
+    if (parts->claims[index].compare_exchange_strong(holder, partMark, std::memory_order_relaxed) ||
+        holder == partMark)
+      return true;
+    fail("an object referred to from two parts");
+    return false;
+  }
+
+  std::optional<std::vector<ObjectPtr>> decodeRootInParts();
 
   // Uids of an NS.objects / NS.keys array.
   const Array* uidArray(const Dictionary& d, std::string_view key) {
@@ -481,7 +563,95 @@ KeyedUnarchiver::KeyedUnarchiver(const Value& archive, AllowedClasses allowedCla
   impl_->load(copy);
 }
 
+KeyedUnarchiver::KeyedUnarchiver(const Impl& whole, Parts& parts, std::uint8_t part)
+    : impl_(std::make_unique<Impl>(*this, whole.archive)) {
+  impl_->parts = &parts;
+  impl_->partMark = static_cast<std::uint8_t>(part + 1);
+  impl_->decoded.assign(impl_->objects.size(), nullptr);
+  impl_->decoding.assign(impl_->objects.size(), false);
+  impl_->frames.push_back({&impl_->top});
+}
+
 KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+// The root array of a loaded archive decoded in parts side by side, each by a
+// decoder of its own, the objects and the lines each part logs kept in the
+// array's order. When every part succeeds, that is what decoding the array in
+// one pass gives: the same objects, the same lines, the same budgets spent.
+// On anything else (a damaged archive, budgets nearly spent, an object two
+// parts refer to, a short array) nothing is kept and nullopt is returned, and
+// the caller decodes in one pass: errors and refusals are exactly its own.
+std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::Impl::decodeRootInParts() {
+  if (!owner.ok_ || frames.size() != 1 || classNames.size() != objects.size()) return std::nullopt;
+  const auto rootAt = top.positionOf(kArchiveRootKey);
+  const std::optional<Uid> root = rootAt ? top.valueAt(*rootAt).uid() : std::nullopt;
+  if (!root || root->index == 0 || root->index >= objects.size()) return std::nullopt;
+  const Dictionary* array = objects[root->index].dictionary();
+  const std::optional<Uid> cls = array ? array->get(kClassKey).uid() : std::nullopt;
+  if (!cls || cls->index >= objects.size()) return std::nullopt;
+  const std::vector<std::string>& names = classNames[cls->index];
+  if (names.empty() || !isArrayClass(names.front())) return std::nullopt;
+  const Array* uids = array->get(kObjectsKey).array();
+  if (uids == nullptr) return std::nullopt;
+  for (const Value& u : *uids)
+    if (!u.isUid()) return std::nullopt;
+  const std::size_t count = uids->size();
+  const std::size_t partCount =
+      std::min({kMostParts, count / kLeastObjectsPerPart, machineThreads()});
+  if (partCount < 2) return std::nullopt;
+
+  Parts shared{SharedAllowance(workLeft), SharedAllowance(copyLeft),
+               std::vector<std::atomic<std::uint8_t>>(objects.size())};
+  struct Part {
+    std::unique_ptr<KeyedUnarchiver> decoder;
+    std::vector<ObjectPtr> objects;
+    std::vector<std::string> lines;
+    bool ok = false;
+  };
+  std::vector<Part> parts(partCount);
+  for (std::size_t p = 0; p < partCount; ++p)
+    parts[p].decoder.reset(new KeyedUnarchiver(*this, shared, static_cast<std::uint8_t>(p)));
+  const auto decodePart = [&](std::size_t p) {
+    Part& part = parts[p];
+    Impl& impl = *part.decoder->impl_;
+    const std::size_t from = count * p / partCount;
+    const std::size_t to = count * (p + 1) / partCount;
+    LogDeferral deferral;
+    part.objects.reserve(to - from);
+    for (std::size_t i = from; i < to && !shared.stop.load(std::memory_order_relaxed); ++i) {
+      ObjectPtr object = impl.object(*(*uids)[i].uid());
+      if (!object) break;
+      part.objects.push_back(std::move(object));
+    }
+    part.ok = part.decoder->ok_ && part.objects.size() == to - from;
+    if (!part.ok) shared.stop.store(true, std::memory_order_relaxed);
+    part.lines = deferral.take();
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t p = 1; p < partCount; ++p) {
+    try {
+      others.push_back(std::async(std::launch::async, decodePart, p));
+    } catch (const std::system_error&) {  // no thread to be had: decoded here
+      others.push_back(std::async(std::launch::deferred, decodePart, p));
+    }
+  }
+  decodePart(0);
+  for (std::future<void>& other : others) other.get();
+  for (const Part& part : parts)
+    if (!part.ok) return std::nullopt;
+
+  workLeft = shared.work.left();
+  copyLeft = shared.copies.left();
+  std::vector<ObjectPtr> result;
+  result.reserve(count);
+  for (Part& part : parts) {
+    for (const std::string& line : part.lines) log(line);
+    workLeft += part.decoder->impl_->workLeft;
+    copyLeft += part.decoder->impl_->copyLeft;
+    std::move(part.objects.begin(), part.objects.end(), std::back_inserter(result));
+  }
+  return result;
+}
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
   return impl_->raw(key) != nullptr;
@@ -688,6 +858,7 @@ ObjectPtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t>
 std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
     std::span<const std::uint8_t> bytes, const AllowedClasses& allowedClasses) {
   KeyedUnarchiver unarchiver(bytes, allowedClasses);
+  if (auto parted = unarchiver.impl_->decodeRootInParts()) return parted;
   auto root = unarchiver.decodeArrayOfObjectsForKey(kArchiveRootKey);
   if (!unarchiver.ok()) return std::nullopt;
   return root;

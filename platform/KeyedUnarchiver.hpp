@@ -106,6 +106,9 @@ class KeyedUnarchiver {
 
  private:
   struct Impl;
+  struct Parts;
+  // A decoder of one part of the root array, reading the archive `whole` holds.
+  KeyedUnarchiver(const Impl& whole, Parts& parts, std::uint8_t part);
   std::unique_ptr<Impl> impl_;
   bool ok_ = true;
   std::string error_;

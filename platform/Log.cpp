@@ -1,12 +1,15 @@
 #include "platform/Log.hpp"
+#include "platform/LogDeferral.hpp"
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace kh {
 namespace {
 std::mutex gLogMutex;
 LogCapture* gCapture = nullptr;
+thread_local LogDeferral* tDeferral = nullptr;
 }  // namespace
 
 void log(std::string_view text) {
@@ -14,6 +17,7 @@ void log(std::string_view text) {
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
+  if (LogDeferral::keep(line)) return;
   std::lock_guard<std::mutex> lock(gLogMutex);
   bool echo = true;
   if (gCapture != nullptr) {
@@ -32,6 +36,24 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() {
   std::lock_guard<std::mutex> lock(gLogMutex);
   gCapture = previous_;
+}
+
+LogDeferral::LogDeferral() : previous_(tDeferral) {
+  tDeferral = this;
+}
+
+LogDeferral::~LogDeferral() {
+  tDeferral = previous_;
+}
+
+std::vector<std::string> LogDeferral::take() {
+  return std::exchange(lines_, {});
+}
+
+bool LogDeferral::keep(std::string& line) {
+  if (tDeferral == nullptr) return false;
+  tDeferral->lines_.push_back(std::move(line));
+  return true;
 }
 
 bool LogCapture::contains(std::string_view text) const {

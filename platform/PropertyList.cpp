@@ -6,7 +6,6 @@
 #include "platform/PropertyList.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -15,12 +14,12 @@
 #include <limits>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/Files.hpp"
 #include "platform/PropertyListXml.hpp"
+#include "platform/SharedAllowance.hpp"
 #include "platform/Utf8.hpp"
 
 namespace kh {
@@ -86,32 +85,6 @@ std::u16string utf16FromUtf8(std::string_view s) {
 // this many, each of at least this many elements.
 constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kLeastPartLength = 2048;
-
-std::size_t machineThreads() {
-  static const std::size_t threads = std::thread::hardware_concurrency();
-  return threads;
-}
-
-// What is left of a budget that readers working side by side draw on. Each
-// takes a share at a time, so they seldom touch it, and all of them together
-// never take more than the budget.
-class SharedAllowance {
- public:
-  explicit SharedAllowance(std::size_t left) : left_(left) {}
-  // Up to `share`; 0 once all is taken.
-  std::size_t draw(std::size_t share) {
-    std::size_t left = left_.load(std::memory_order_relaxed);
-    while (left != 0) {
-      const std::size_t take = std::min(left, share);
-      if (left_.compare_exchange_weak(left, left - take, std::memory_order_relaxed)) return take;
-    }
-    return 0;
-  }
-  std::size_t left() const { return left_.load(std::memory_order_relaxed); }
-
- private:
-  std::atomic<std::size_t> left_;
-};
 
 class BinaryReader {
  public:
