@@ -615,6 +615,20 @@ TEST_F(KeyedArchiverTest, LongRootArraysKeepTheBudgetOfCopies) {
   const auto fewer = KeyedUnarchiver::unarchiveArrayOfObjectsWithData(archive(100), {"ZQTestLink"});
   ASSERT_TRUE(fewer);
   EXPECT_EQ(fewer->size(), 100u);
+  // Names of their own, 12 MB in all, pass the fixed allowance and are earned
+  // by the archive's size: they read.
+  std::vector<ObjectPtr> named;
+  for (int i = 0; i < 600; ++i) {
+    auto link = std::make_shared<TestLink>();
+    link->name = std::to_string(i) + std::string(20000, 'n');
+    named.push_back(link);
+  }
+  const auto back = KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
+      *KeyedArchiver::archivedDataWithRootObjects(named), {"ZQTestLink"});
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 600u);
+  EXPECT_EQ(std::dynamic_pointer_cast<TestLink>(back->back())->name,
+            "599" + std::string(20000, 'n'));
 }
 
 // Regression: an archive of 22 arrays, each holding the next twice (under 800
@@ -660,6 +674,31 @@ TEST_F(KeyedArchiverTest, StringsReferredToOverAndOverAreCopiedOnlySoFar) {
   ASSERT_TRUE(fewer);
   ASSERT_EQ(fewer->count(), 100u);
   EXPECT_EQ(fewer->array()->front().string()->size(), 60000u);
+}
+
+// Past the fixed allowance the archive's own size earns the copies: a string
+// of a megabyte referred to twelve times reads, twenty times is refused.
+TEST_F(KeyedArchiverTest, LargeStringsEarnCopiesByTheirSize) {
+  auto archive = [](std::size_t references) {
+    Array objects{
+        Value("$null"),
+        Value(Dictionary{{"$classname", "NSArray"}, {"$classes", Array{"NSArray", "NSObject"}}}),
+        Value(std::string(1000000, 'a')),
+        Value(Dictionary{{"$class", Uid{1}}, {"NS.objects", Array(references, Value(Uid{2}))}})};
+    return *writePropertyList(Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                         {"$version", 100000},
+                                         {"$top", Dictionary{{"root", Uid{3}}}},
+                                         {"$objects", std::move(objects)}},
+                              PlistFormat::binary);
+  };
+  for (const auto& [references, reads] : {std::pair{12u, true}, std::pair{20u, false}}) {
+    const auto value = KeyedUnarchiver::unarchiveValueWithData(archive(references));
+    EXPECT_EQ(value.has_value(), reads) << references;
+    if (value) {
+      EXPECT_EQ(value->count(), references);
+    }
+  }
+  EXPECT_TRUE(capture_.contains("expands to more than its size allows"));
 }
 
 // The classes of every object entry are checked before anything is read: an

@@ -1,11 +1,9 @@
 #include "platform/KeyedUnarchiver.hpp"
 
 #include <atomic>
-#include <future>
 #include <iterator>
 #include <limits>
 #include <map>
-#include <system_error>
 #include <unordered_map>
 
 #include "platform/ArchiveClassRegistry.hpp"
@@ -15,7 +13,7 @@
 #include "platform/Numbers.hpp"
 #include "platform/PointStrings.hpp"
 #include "platform/PropertyList.hpp"
-#include "platform/SharedAllowance.hpp"
+#include "platform/SideBySide.hpp"
 
 namespace kh {
 
@@ -37,6 +35,7 @@ constexpr std::size_t kCopyBase = std::size_t{8} << 20;
 // this many parts side by side, each of at least this many objects.
 constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kLeastObjectsPerPart = 256;
+constexpr std::size_t kLeastEntriesPerRelease = 2048;
 // The shares of the budgets a part takes at a time.
 constexpr std::size_t kWorkShare = 1024;
 constexpr std::size_t kCopyShare = std::size_t{64} << 10;
@@ -149,6 +148,7 @@ struct KeyedUnarchiver::Impl {
   // A string or data entry referred to over and over is copied each time:
   // the bytes copied may not pass this.
   std::size_t copyLeft = 0;
+  bool footprintCounted = false;  // copyLeft holds the footprint's share too
 
   Impl(KeyedUnarchiver& o, std::shared_ptr<Archive> a)
       : owner(o),
@@ -191,9 +191,11 @@ struct KeyedUnarchiver::Impl {
     decoded.assign(objects.size(), nullptr);
     decoding.assign(objects.size(), false);
     workLeft = kWorkPerEntry * objects.size() + kWorkBase;
-    std::size_t footprint = 0;
-    for (const Value& e : objects) footprint += footprintOf(e);
-    copyLeft = kCopiesPerByte * footprint + kCopyBase;
+    // The footprint's share of the budget is counted only once the fixed
+    // allowance runs short: most archives never need it, and the pass over
+    // every entry is a noticeable part of reading a large one.
+    copyLeft = kCopyBase;
+    footprintCounted = false;
     if (!classesAllowed()) return;
     frames.push_back({&top});
   }
@@ -240,6 +242,12 @@ struct KeyedUnarchiver::Impl {
       const std::size_t more = parts->copies.draw(kCopyShare);
       if (more == 0) break;
       copyLeft += more;
+    }
+    if (bytes > copyLeft && !footprintCounted) {
+      footprintCounted = true;
+      std::size_t footprint = 0;
+      for (const Value& e : objects) footprint += footprintOf(e);
+      copyLeft += kCopiesPerByte * footprint;
     }
     if (bytes > copyLeft) {
       fail("the archive expands to more than its size allows");
@@ -395,6 +403,20 @@ struct KeyedUnarchiver::Impl {
   }
 
   std::optional<std::vector<ObjectPtr>> decodeRootInParts();
+
+  // The loaded archive let go of in parts side by side, once nothing more is
+  // decoded from it: freeing its thousands of entries is a good part of a
+  // large decode.
+  void releaseInParts() {
+    const std::size_t count = objects.size();
+    const std::size_t partCount =
+        std::min({kMostParts, count / kLeastEntriesPerRelease, machineThreads()});
+    if (partCount < 2) return;
+    runSideBySide(partCount, [this, count, partCount](std::size_t p) {
+      for (std::size_t i = count * p / partCount; i < count * (p + 1) / partCount; ++i)
+        objects[i] = Value();
+    });
+  }
 
   // Uids of an NS.objects / NS.keys array.
   const Array* uidArray(const Dictionary& d, std::string_view key) {
@@ -567,6 +589,10 @@ KeyedUnarchiver::KeyedUnarchiver(const Impl& whole, Parts& parts, std::uint8_t p
     : impl_(std::make_unique<Impl>(*this, whole.archive)) {
   impl_->parts = &parts;
   impl_->partMark = static_cast<std::uint8_t>(part + 1);
+  // A part draws only on what the whole has. Where that runs short before the
+  // footprint is counted, the part fails and the whole decodes in one pass,
+  // which counts it.
+  impl_->footprintCounted = true;
   impl_->decoded.assign(impl_->objects.size(), nullptr);
   impl_->decoding.assign(impl_->objects.size(), false);
   impl_->frames.push_back({&impl_->top});
@@ -611,7 +637,7 @@ std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::Impl::decodeRootInParts()
   std::vector<Part> parts(partCount);
   for (std::size_t p = 0; p < partCount; ++p)
     parts[p].decoder.reset(new KeyedUnarchiver(*this, shared, static_cast<std::uint8_t>(p)));
-  const auto decodePart = [&](std::size_t p) {
+  runSideBySide(partCount, [&](std::size_t p) {
     Part& part = parts[p];
     Impl& impl = *part.decoder->impl_;
     const std::size_t from = count * p / partCount;
@@ -626,17 +652,7 @@ std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::Impl::decodeRootInParts()
     part.ok = part.decoder->ok_ && part.objects.size() == to - from;
     if (!part.ok) shared.stop.store(true, std::memory_order_relaxed);
     part.lines = deferral.take();
-  };
-  std::vector<std::future<void>> others;
-  for (std::size_t p = 1; p < partCount; ++p) {
-    try {
-      others.push_back(std::async(std::launch::async, decodePart, p));
-    } catch (const std::system_error&) {  // no thread to be had: decoded here
-      others.push_back(std::async(std::launch::deferred, decodePart, p));
-    }
-  }
-  decodePart(0);
-  for (std::future<void>& other : others) other.get();
+  });
   for (const Part& part : parts)
     if (!part.ok) return std::nullopt;
 
@@ -858,7 +874,10 @@ ObjectPtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t>
 std::optional<std::vector<ObjectPtr>> KeyedUnarchiver::unarchiveArrayOfObjectsWithData(
     std::span<const std::uint8_t> bytes, const AllowedClasses& allowedClasses) {
   KeyedUnarchiver unarchiver(bytes, allowedClasses);
-  if (auto parted = unarchiver.impl_->decodeRootInParts()) return parted;
+  if (auto parted = unarchiver.impl_->decodeRootInParts()) {
+    unarchiver.impl_->releaseInParts();
+    return parted;
+  }
   auto root = unarchiver.decodeArrayOfObjectsForKey(kArchiveRootKey);
   if (!unarchiver.ok()) return std::nullopt;
   return root;

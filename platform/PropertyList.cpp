@@ -10,16 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/Files.hpp"
 #include "platform/PropertyListXml.hpp"
-#include "platform/SharedAllowance.hpp"
+#include "platform/SideBySide.hpp"
 #include "platform/Utf8.hpp"
 
 namespace kh {
@@ -394,25 +392,15 @@ class BinaryReader {
       reader.copyBudget_ = 0;
     }
     array.resize(count);
-    auto readPart = [&](std::size_t part) {
+    std::vector<char> read(parts, 0);
+    runSideBySide(parts, [&](std::size_t part) {
       BinaryReader& reader = readers[part];
       for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
-        if (!reader.readObject(readUnsigned(at + i * refSize_, refSize_), depth, array[i]))
-          return false;
+        if (!reader.readObject(readUnsigned(at + i * refSize_, refSize_), depth, array[i])) return;
       }
-      return true;
-    };
-    std::vector<std::future<bool>> others;
-    for (std::size_t part = 1; part < parts; ++part) {
-      try {
-        others.push_back(std::async(std::launch::async, readPart, part));
-      } catch (const std::system_error&) {  // no thread to be had: read here
-        others.push_back(std::async(std::launch::deferred, readPart, part));
-      }
-    }
-    bool ok = readPart(0);
-    for (std::future<bool>& other : others) ok = other.get() && ok;
-    if (!ok) {
+      read[part] = 1;
+    });
+    if (std::find(read.begin(), read.end(), 0) != read.end()) {
       array.clear();
       return false;
     }
