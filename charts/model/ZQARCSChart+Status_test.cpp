@@ -181,6 +181,25 @@ TEST_F(ChartStatusTest, BlankCatalogueChecksumAddsNothing) {
 }
 
 // Any openable entry counts, wherever it stands: not only the last one.
+// A long list is looked up in parts side by side: every chart's status is the
+// one its own folder check gives, whichever part it fell in.
+TEST_F(ChartStatusTest, StatusPassOfALongListInParts) {
+  auto fixture = fx::largeChartDatabase(3300);  // 1100 charts in each service
+  for (std::size_t i = 0; i < fixture.charts.size(); ++i)
+    if (i % 7 == 3) fixture.charts[i].folderOnDisk = false;
+  write(fixture);
+  database.readInstalledCharts();
+  ASSERT_EQ(controller.installedCharts().size(), fixture.charts.size());
+  std::size_t openable = 0;
+  for (const auto& chart : controller.installedCharts()) {
+    SCOPED_TRACE(chart->chartNumber());
+    EXPECT_EQ(chart->status(), chart->statusWithVerification(false));
+    if (chart->status() >= kh::kChartStatusOpenable) ++openable;
+  }
+  EXPECT_GT(openable, 2500u);
+  EXPECT_LT(openable, 3300u);
+}
+
 TEST_F(ChartStatusTest, ExistOpenableChartsWhenOnlyAnEarlierEntryIsOpenable) {
   write(fx::everyStatusDatabase());
   database.readInstalledCharts();

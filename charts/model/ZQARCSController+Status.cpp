@@ -2,10 +2,10 @@
 // the gathering of the checksums a chart's verification compares.
 #include "charts/model/ZQARCSController.hpp"
 
-#include <future>
+#include <algorithm>
 #include <map>
+#include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "charts/model/ChartInstallationHooks.hpp"
@@ -14,7 +14,10 @@
 #include "charts/model/ZQARCSCatalogueEntry.hpp"
 #include "charts/model/ZQARCSChart.hpp"
 #include "charts/model/ZQCRC32.hpp"
+#include "platform/Log.hpp"
+#include "platform/LogDeferral.hpp"
 #include "platform/Numbers.hpp"
+#include "platform/SideBySide.hpp"
 
 namespace {
 
@@ -36,28 +39,42 @@ void storeCatalogueChecksum(kh::Dictionary& item, std::string_view text) {
 }  // namespace
 
 void ZQARCSController::checkStatusOfInstalledCharts() {
-  // Whether each chart's folder is on disk is found first, service by
-  // service, each on a thread of its own through listings of the service's
-  // folders, each listed once for all the charts in it. Only looking at the
-  // disk happens there: the statuses are set here, in the list's order.
+  // Whether each chart's folder is on disk is found first, side by side: the
+  // charts of each service in parts of a few hundred, each part through
+  // listings of its own, each folder listed once for all the charts of the
+  // part in it. Only looking at the disk happens there. The lines it logs (a
+  // refused chart number) are held back and logged afterwards, part after
+  // part; the statuses are set here, in the list's order.
   std::map<const ZQHCRFChartService*, std::vector<std::size_t>> chartsOfService;
   for (std::size_t i = 0; i < installedCharts_.size(); ++i)
-    if (installedCharts_[i]) chartsOfService[installedCharts_[i]->chartService().get()].push_back(i);
-  std::vector<char> onDisk(installedCharts_.size(), 0);
-  const auto findFolders = [this, &onDisk](const std::vector<std::size_t>& charts) {
-    ZQARCSChart::DiskLookups lookups;
-    for (const std::size_t i : charts)
-      onDisk[i] = installedCharts_[i]->pathOnDisk({}, &lookups).has_value();
+    if (installedCharts_[i])
+      chartsOfService[installedCharts_[i]->chartService().get()].push_back(i);
+  constexpr std::size_t kChartsPerPart = 512;
+  constexpr std::size_t kMostPartsOfAService = 4;
+  struct Part {
+    std::span<const std::size_t> charts;
+    std::vector<std::string> lines;
   };
-  std::vector<std::future<void>> finding;
+  std::vector<Part> parts;
   for (const auto& [service, charts] : chartsOfService) {
-    try {
-      finding.push_back(std::async(std::launch::async, findFolders, std::cref(charts)));
-    } catch (const std::system_error&) {  // no thread to be had
-      findFolders(charts);
+    const std::size_t count =
+        std::clamp<std::size_t>(charts.size() / kChartsPerPart, 1, kMostPartsOfAService);
+    for (std::size_t p = 0; p < count; ++p) {
+      const std::size_t from = charts.size() * p / count;
+      const std::size_t to = charts.size() * (p + 1) / count;
+      parts.push_back({std::span<const std::size_t>(charts).subspan(from, to - from), {}});
     }
   }
-  for (auto& found : finding) found.get();
+  std::vector<char> onDisk(installedCharts_.size(), 0);
+  kh::runSideBySide(parts.size(), [this, &parts, &onDisk](std::size_t p) {
+    kh::LogDeferral deferral;
+    ZQARCSChart::DiskLookups lookups;
+    for (const std::size_t i : parts[p].charts)
+      onDisk[i] = installedCharts_[i]->pathOnDisk({}, &lookups).has_value();
+    parts[p].lines = deferral.take();
+  });
+  for (const Part& part : parts)
+    for (const std::string& line : part.lines) kh::log(line);
 
   bool openable = false;
   for (std::size_t i = 0; i < installedCharts_.size(); ++i) {
