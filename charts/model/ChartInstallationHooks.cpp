@@ -3,11 +3,8 @@
 #include "charts/model/ChartInstallationHooks.hpp"
 
 #include <algorithm>
-#include <future>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "charts/model/ZQARCSController.hpp"
 #include "charts/model/ZQHCRFPublisher.hpp"
 #include "platform/Log.hpp"
+#include "platform/SideBySide.hpp"
 
 namespace kh {
 
@@ -94,22 +92,11 @@ void ChartInstallationHooks::setCatEntryCatForCharts(const Charts& charts) {
   };
   constexpr std::size_t kRecordsPerPart = 512;
   constexpr std::size_t kMostParts = 4;
-  // Asked once: the answer comes from files under /sys each time.
-  static const std::size_t machineThreads = std::thread::hardware_concurrency();
   const std::size_t parts = std::clamp<std::size_t>(
-      std::min(charts.size() / kRecordsPerPart, machineThreads), 1, kMostParts);
-  std::vector<std::future<void>> reading;
-  const std::size_t perPart = (charts.size() + parts - 1) / parts;
-  for (std::size_t from = perPart; from < charts.size(); from += perPart) {
-    const std::size_t to = std::min(charts.size(), from + perPart);
-    try {
-      reading.push_back(std::async(std::launch::async, readRecords, from, to));
-    } catch (const std::system_error&) {  // no thread to be had
-      readRecords(from, to);
-    }
-  }
-  readRecords(0, std::min(charts.size(), perPart));
-  for (auto& part : reading) part.get();
+      std::min(charts.size() / kRecordsPerPart, kh::machineThreads()), 1, kMostParts);
+  kh::runSideBySide(parts, [&](std::size_t part) {
+    readRecords(charts.size() * part / parts, charts.size() * (part + 1) / parts);
+  });
 
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (charts[i]) charts[i]->setCatEntryCat(std::move(records[i]));
