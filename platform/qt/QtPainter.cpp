@@ -1,6 +1,8 @@
 // QtPainter.cpp: y-up view drawing over QPainter.
 #include "platform/qt/QtPainter.hpp"
 
+#include "platform/qt/QtBandedDrawing.hpp"
+
 #include <QFont>
 #include <QImage>
 
@@ -27,6 +29,7 @@ QtPainter::QtPainter(QPainter& painter, const ScrollGeometry& geometry)
 }
 
 QtPainter::~QtPainter() {
+  setBanded(nullptr);
   while (saved_ > 0) restore();
   painter_.restore();
 }
@@ -44,54 +47,91 @@ QTransform QtPainter::viewTransform() const {
   return transform_;
 }
 
+QPainter& QtPainter::qPainter() {
+  if (banded_) banded_->run();
+  return painter_;
+}
+
+void QtPainter::setBanded(QtBandedDrawing* banded) {
+  if (banded_ && banded_ != banded) banded_->run();
+  banded_ = banded;
+}
+
+// The state steps change the QPainter at once, so that what is drawn
+// straight and what asks for the state find it as it would be, and are
+// written down for the bands in order with the drawing.
 void QtPainter::save() {
   painter_.save();
   ++saved_;
+  if (banded_) banded_->save();
 }
 
 void QtPainter::restore() {
   if (saved_ == 0) return;
   painter_.restore();
   --saved_;
+  if (banded_) banded_->restore();
 }
 
 void QtPainter::setAntialiasing(bool on) {
   painter_.setRenderHint(QPainter::Antialiasing, on);
+  if (banded_) banded_->setAntialiasing(on);
 }
 
 void QtPainter::setCompositing(Compositing compositing) {
-  painter_.setCompositionMode(compositing == Compositing::copy
-                                  ? QPainter::CompositionMode_Source
-                                  : QPainter::CompositionMode_SourceOver);
+  const auto mode = compositing == Compositing::copy ? QPainter::CompositionMode_Source
+                                                     : QPainter::CompositionMode_SourceOver;
+  painter_.setCompositionMode(mode);
+  if (banded_) banded_->setCompositionMode(mode);
 }
 
 void QtPainter::setOpacity(double opacity) {
   painter_.setOpacity(std::clamp(opacity, 0.0, 1.0));
+  if (banded_) banded_->setOpacity(painter_.opacity());
 }
 
 void QtPainter::clipToRect(Rect rect) {
-  painter_.setClipRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height),
-                       Qt::IntersectClip);
+  const QRectF r(rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+  painter_.setClipRect(r, Qt::IntersectClip);
+  if (banded_) banded_->clipToRect(painter_.transform(), r);
 }
 
 void QtPainter::clipToPath(const QPainterPath& path) {
   painter_.setClipPath(path, Qt::IntersectClip);
+  if (banded_) banded_->clipToPath(painter_.transform(), path);
+}
+
+void QtPainter::clipToDeviceRect(const QRect& rect) {
+  const QTransform view = painter_.transform();
+  painter_.resetTransform();
+  painter_.setClipRect(rect, Qt::IntersectClip);
+  painter_.setTransform(view);
+  if (banded_) banded_->clipToDeviceRect(rect);
 }
 
 void QtPainter::fillRect(Rect rect, const Color& colour) {
   if (rect.isEmpty()) return;
-  painter_.fillRect(QRectF(rect.minX(), rect.minY(), rect.size.width, rect.size.height),
-                    qColor(colour));
+  const QRectF r(rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+  if (banded_)
+    banded_->fillRect(painter_.transform(), r, qColor(colour));
+  else
+    painter_.fillRect(r, qColor(colour));
 }
 
 void QtPainter::fillPath(const QPainterPath& path, const Color& colour) {
+  const auto fill = [&](const QPainterPath& wound) {
+    if (banded_)
+      banded_->fillPath(painter_.transform(), wound, qColor(colour));
+    else
+      painter_.fillPath(wound, qColor(colour));
+  };
   if (path.fillRule() == Qt::WindingFill) {
-    painter_.fillPath(path, qColor(colour));  // no copy of a path already wound so
+    fill(path);  // no copy of a path already wound so
     return;
   }
   QPainterPath winding = path;
   winding.setFillRule(Qt::WindingFill);
-  painter_.fillPath(winding, qColor(colour));
+  fill(winding);
 }
 
 QPen QtPainter::penFor(const StrokeStyle& style) const {
@@ -122,7 +162,10 @@ QPen QtPainter::strokePen(const StrokeStyle& style, double magnification) {
 }
 
 void QtPainter::strokePath(const QPainterPath& path, const StrokeStyle& style) {
-  painter_.strokePath(path, penFor(style));
+  if (banded_)
+    banded_->strokePath(painter_.transform(), path, penFor(style));
+  else
+    painter_.strokePath(path, penFor(style));
 }
 
 void QtPainter::strokeRect(Rect rect, const StrokeStyle& style) {
@@ -134,26 +177,48 @@ void QtPainter::strokeRect(Rect rect, const StrokeStyle& style) {
 void QtPainter::drawImage(Rect rect, const QImage& image) {
   const Rect device = geometry_.deviceRectForDocumentRect(rect);
   if (device.isEmpty() || image.isNull()) return;
+  const QRect target(int(device.minX()), int(device.minY()), int(device.size.width),
+                     int(device.size.height));
+  if (banded_) {
+    banded_->drawImage(target, image);
+    return;
+  }
   const QTransform view = painter_.transform();
   painter_.resetTransform();
-  painter_.drawImage(QRect(int(device.minX()), int(device.minY()), int(device.size.width),
-                           int(device.size.height)),
-                     image);
+  painter_.drawImage(target, image);
   painter_.setTransform(view);
 }
 
 void QtPainter::drawImageCentredAt(Point centre, const QImage& image, double scale) {
   if (image.isNull() || !(scale > 0)) return;
   const Point c = geometry_.documentToDevice(centre);
+  const QSizeF size(image.width() * scale, image.height() * scale);
+  const QRectF target(QPointF(c.x - size.width() / 2, c.y - size.height() / 2), size);
+  if (banded_) {
+    banded_->drawImage(target, image);
+    return;
+  }
   const QTransform view = painter_.transform();
   painter_.resetTransform();
-  const QSizeF size(image.width() * scale, image.height() * scale);
-  painter_.drawImage(QRectF(QPointF(c.x - size.width() / 2, c.y - size.height() / 2), size), image);
+  painter_.drawImage(target, image);
+  painter_.setTransform(view);
+}
+
+void QtPainter::drawImageAtDevicePoint(QPoint at, const QImage& image) {
+  if (image.isNull()) return;
+  if (banded_) {
+    banded_->drawImage(at, image);
+    return;
+  }
+  const QTransform view = painter_.transform();
+  painter_.resetTransform();
+  painter_.drawImage(at, image);
   painter_.setTransform(view);
 }
 
 void QtPainter::drawText(Point baselineStart, const QString& text, const QFont& font,
                          const Color& colour) {
+  if (banded_) banded_->run();  // text is drawn straight, over what came before
   const Point p = geometry_.documentToDevice(baselineStart);
   const QTransform view = painter_.transform();
   painter_.resetTransform();

@@ -49,6 +49,8 @@ struct StrokeStyle {
   double phase = 0.0;          // view units into the pattern where the line starts
 };
 
+class QtBandedDrawing;
+
 class QtPainter {
  public:
   /// Paints through the QPainter with the geometry's mapping. The QPainter's
@@ -63,7 +65,21 @@ class QtPainter {
   static ScrollGeometry viewGeometry(Size size, double scale);
 
   const ScrollGeometry& geometry() const { return geometry_; }
-  QPainter& qPainter() { return painter_; }
+  /// The QPainter underneath, with everything written down for banded
+  /// drawing drawn first: what is drawn through it lies over all before.
+  QPainter& qPainter();
+  /// The QPainter underneath as it stands: its state (transform, clip,
+  /// opacity) follows this painter's, but while drawing is banded what was
+  /// written down may not be drawn yet. Draw through it only when banded()
+  /// is null.
+  QPainter& statePainter() { return painter_; }
+
+  /// Writes down what this painter draws into `banded` from now on, to be
+  /// drawn in bands side by side (see QtBandedDrawing); null: draws straight
+  /// again, once what was written down is drawn. Text is drawn straight, after
+  /// what was written down before it.
+  void setBanded(QtBandedDrawing* banded);
+  QtBandedDrawing* banded() const { return banded_; }
   /// The view-to-device transform in use.
   QTransform viewTransform() const;
 
@@ -77,6 +93,8 @@ class QtPainter {
   /// Draws only inside the path (view units, its own fill rule) from now on,
   /// until restore().
   void clipToPath(const QPainterPath& path);
+  /// Draws only inside the device rect from now on, until restore().
+  void clipToDeviceRect(const QRect& rect);
 
   void fillRect(Rect rect, const Color& colour);
   void fillPath(const QPainterPath& path, const Color& colour);
@@ -87,6 +105,8 @@ class QtPainter {
   /// An icon's upright image centred on a view point, in device pixels of its
   /// own size times scale (marks that keep one size on screen).
   void drawImageCentredAt(Point centre, const QImage& image, double scale = 1.0);
+  /// The image unscaled with its top left corner at the device point.
+  void drawImageAtDevicePoint(QPoint at, const QImage& image);
   /// Upright text whose baseline starts at the view point; the font's size
   /// is in device pixels (one size on screen).
   void drawText(Point baselineStart, const QString& text, const QFont& font, const Color& colour);
@@ -107,6 +127,7 @@ class QtPainter {
   ScrollGeometry geometry_;
   QTransform transform_;
   int saved_ = 0;
+  QtBandedDrawing* banded_ = nullptr;
 };
 
 /// The colour as Qt's (components clamped to 0..1).
