@@ -2,6 +2,9 @@
 // testing/LayerViewScene.hpp (1,000 waypoints, 20 routes of 50 legs and the
 // own boat with its track in a 1920 x 1080 viewport of a two-panel chart).
 //   Frame             the whole viewport painted at magnifications 1 and 2
+//                     (in bands side by side, as any large paint is)
+//   FrameStraight     the same drawn straight, by one thread: the reference
+//                     in the same run (how every frame was drawn before)
 //   FramePlainly      the same with every path stroked and filled by Qt as it
 //                     stands (no pictures or tiled outlines): what the pass's
 //                     shortcuts are measured and checked against
@@ -102,6 +105,16 @@ void BM_Frame(benchmark::State& state) {
   s.zoom(1.0);
 }
 BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_FrameStraight(benchmark::State& state) {
+  Scene& s = scene();
+  s.zoom(double(state.range(0)));
+  s.view->setDrawsInBands(false);
+  for (auto _ : state) s.paint(QRect(0, 0, kWidth, kHeight));
+  s.view->setDrawsInBands(true);
+  s.zoom(1.0);
+}
+BENCHMARK(BM_FrameStraight)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FramePlainly(benchmark::State& state) {
   Scene& s = scene();

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "charts/model/ZQARCSPanel.hpp"
 #include "charts/model/ZQARCSTile.hpp"
@@ -17,6 +18,7 @@
 #include "display/ZQDefaultLayerView.hpp"
 #include "display/ZQLayerViewInterface.hpp"
 #include "display/ZQLiveLayerInterface.hpp"
+#include "display/ZQMarkerSprites.hpp"
 #include "display/ZQMainWindowInterface.hpp"
 #include "display/ZQPaletteTypeProvider.hpp"
 #include "display/ZQPlanningLayerInterface.hpp"
@@ -31,6 +33,8 @@
 #include "navigation/ZQPosition.hpp"
 #include "navigation/ZQRangeCircle.hpp"
 #include "platform/Value.hpp"
+#include "platform/SideBySideCrew.hpp"
+#include "platform/qt/QtBandedDrawing.hpp"
 #include "platform/qt/QtEventMapping.hpp"
 #include "platform/qt/QtPainter.hpp"
 #include "platform/qt/QtWindowFrameAutosave.hpp"
@@ -185,6 +189,27 @@ void ZQChartView::fillBeyondTheTiles(kh::QtPainter& painter) const {
 }
 
 void ZQChartView::drawDocument(kh::QtPainter& painter, kh::Rect dirtyRect) {
+  // A paint of a large part of the frame, straight into its pixels, is
+  // written down and drawn in bands side by side: the frame's pixels are most
+  // of the work. A small one (round the boat at each fix) is drawn straight.
+  constexpr int kLeastBandedArea = 256 * 256;
+  std::optional<kh::QtBandedDrawing> banded;
+  if (drawsInBands_) {
+    const ZQDirectFrame frame = ZQDirectFrameFor(painter.statePainter());
+    const QRect clip = frame.clip.outer;
+    const std::size_t bands =
+        kh::QtBandedDrawing::bandsFor(clip, kh::SideBySideCrew::shared().size());
+    if (frame.image && bands > 1 && qint64(clip.width()) * clip.height() >= kLeastBandedArea) {
+      banded.emplace(*frame.image, clip, bands, painter.statePainter());
+      painter.setBanded(&*banded);
+    }
+  }
+  lastPassBandCount_ = banded ? banded->bandCount() : 1;
+  drawChart(painter, dirtyRect);
+  painter.setBanded(nullptr);  // everything drawn
+}
+
+void ZQChartView::drawChart(kh::QtPainter& painter, kh::Rect dirtyRect) {
   const auto tileRect = [this](std::size_t i) {
     return kh::Rect{{arcsTiles_[i]->xCoord() * kTileSide, arcsTiles_[i]->yCoord() * kTileSide},
                     {kTileSide, kTileSide}};

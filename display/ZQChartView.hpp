@@ -175,6 +175,11 @@ class ZQChartView : public kh::QtScrollView {
   bool showingBigCrosshair() const { return crosshair_; }
   /// How many tile images the last drawing pass drew.
   std::size_t lastPassTileCount() const { return lastPassTileCount_; }
+  /// Whether a large paint straight into a picture is drawn in bands side by
+  /// side (kh::QtBandedDrawing); on by default. How many bands the last
+  /// drawing pass was drawn in (1: straight).
+  void setDrawsInBands(bool on) { drawsInBands_ = on; }
+  std::size_t lastPassBandCount() const { return lastPassBandCount_; }
   /// The tile images as drawn (wrapped, darkened copies made lazily).
   const QImage& tileImage(std::size_t index) const { return tileImages_[index]; }
 
@@ -207,6 +212,8 @@ class ZQChartView : public kh::QtScrollView {
   bool isLastPointOfPath(const ZQTrackingRect& rollover) const;
   void updateTileImages();
   void fillBeyondTheTiles(kh::QtPainter& painter) const;
+  // The tiles, the screening and the layer view, banded or straight.
+  void drawChart(kh::QtPainter& painter, kh::Rect dirtyRect);
   const QImage& darkenedTileImage(std::size_t index);
   int activePanelIndex() const;
 
@@ -232,6 +239,8 @@ class ZQChartView : public kh::QtScrollView {
   std::vector<int> tileGrid_;          // tile index by row * columns + column, -1 for none
   int tileColumns_ = 0, tileRows_ = 0;
   std::size_t lastPassTileCount_ = 0;
+  bool drawsInBands_ = true;
+  std::size_t lastPassBandCount_ = 1;
   std::vector<std::uint32_t> tileDrawnInPass_;  // the pass that last drew each tile
   std::uint32_t drawPass_ = 0;
 

@@ -3,7 +3,8 @@
 // against the same scene drawn plainly by Qt: a thousand waypoints, twenty
 // routes and the own boat's track over a 1920 x 1080 viewport. The two may
 // differ by rounding at the edges of shapes, never by a shape's place, size
-// or colour.
+// or colour. And the frame drawn in bands side by side against the frame
+// drawn straight.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QRect>
 
 #include "display/ZQLayerCaches.hpp"
+#include "platform/SideBySideCrew.hpp"
 #include "platform/qt/QtTestApplication.hpp"
 #include "testing/LayerViewScene.hpp"
 #include "testing/UserDefaultsSandbox.hpp"
@@ -100,6 +102,36 @@ TEST_F(LayerFastDrawingTest, BlitsBlendedStraightInMatchThoseDrawnThroughThePain
       EXPECT_LE(kh::testing::differingShare(straight, painted, 0).largest, 1);
     }
   }
+}
+
+// A large paint is drawn in bands side by side, a small one straight; the
+// bands give the straight frame to the byte, whole and scrolled.
+TEST_F(LayerFastDrawingTest, FramesDrawnInBandsAreTheFramesDrawnStraight) {
+  if (kh::SideBySideCrew::shared().size() < 2) GTEST_SKIP() << "one thread: nothing is banded";
+  const QRect all(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight);
+  const auto paintBothWays = [&](const QRect& rect) {
+    scene.view->setDrawsInBands(false);
+    scene.frame.fill(Qt::black);
+    const QImage straight = scene.paint(rect).copy();
+    EXPECT_EQ(scene.view->lastPassBandCount(), 1u);
+    scene.view->setDrawsInBands(true);
+    scene.frame.fill(Qt::black);
+    const QImage banded = scene.paint(rect).copy();
+    return std::make_pair(straight, banded);
+  };
+  for (double m : {1.0, 1.5, 2.0, 0.5}) {
+    SCOPED_TRACE(m);
+    scene.zoom(m);
+    const auto [straight, banded] = paintBothWays(all);
+    EXPECT_GT(scene.view->lastPassBandCount(), 1u);
+    EXPECT_TRUE(banded == straight);
+  }
+  const kh::Rect seen = scene.view->visibleRect();
+  scene.view->scrollRectToVisible({{seen.origin.x - 61, seen.origin.y + 29}, seen.size});
+  const auto [straight, banded] = paintBothWays(all);
+  EXPECT_TRUE(banded == straight);
+  paintBothWays(QRect(900, 300, 60, 60));
+  EXPECT_EQ(scene.view->lastPassBandCount(), 1u);
 }
 
 }  // namespace

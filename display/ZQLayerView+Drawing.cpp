@@ -108,7 +108,8 @@ struct ZQLayerView::Pass {
       return;
     }
     const QPainterPath& drawn = ZQPainterPathFor(path);
-    ZQFetchPixelsAlong(frame, drawn, painter().qPainter().transform());
+    // Drawn here at once, the stroke's pixels are asked for ahead of it.
+    if (!painter_.banded()) ZQFetchPixelsAlong(frame, drawn, painter_.statePainter().transform());
     painter().strokePath(drawn, style);
   }
   // Each tile's picture blitted, or its outline filled clipped to its own
@@ -116,19 +117,16 @@ struct ZQLayerView::Pass {
   void fillTiles(std::vector<ZQOutlineTile>& tiles, const kh::Color& colour) {
     const kh::ScrollGeometry& g = painter_.geometry();
     const QPoint scroll(g.scrollX(), g.scrollY());
-    QPainter& q = painter().qPainter();
     for (ZQOutlineTile& tile : tiles) {
       if (!view.needsToDrawRect(tile.bounds)) continue;
       if (const QImage* picture = ZQPictureOfTile(tile, colour, g)) {
-        sprites.blit(q, tile.pictureAt - scroll, *picture);  // nothing when it touches no pixel
+        // Nothing when it touches no pixel.
+        sprites.blit(painter_, tile.pictureAt - scroll, *picture);
         continue;
       }
       sprites.flush();
       painter_.save();
-      const QTransform transform = q.transform();
-      q.resetTransform();
-      q.setClipRect(tile.square.translated(-scroll), Qt::IntersectClip);
-      q.setTransform(transform);
+      painter_.clipToDeviceRect(tile.square.translated(-scroll));
       painter_.fillPath(tile.outline, colour);
       painter_.restore();
     }
@@ -149,11 +147,11 @@ struct ZQLayerView::Pass {
     if (shapes && shapes->size() == 1 && shapes->front().kind == ZQMarkerShape::Kind::rect) {
       const QRectF& r = shapes->front().rect;
       painter().clipToRect({{float(r.x()), float(r.y())}, {float(r.width()), float(r.height())}});
-      sprites.setClip(ZQClipPixelsOf(painter_.qPainter(), r));
+      sprites.setClip(ZQClipPixelsOf(painter_.statePainter(), r));
     } else {
       const QPainterPath& path = ZQPainterPathFor(border);
       painter().clipToPath(path);
-      sprites.setClip(ZQClipPixelsOf(painter_.qPainter(), path.boundingRect(), true));
+      sprites.setClip(ZQClipPixelsOf(painter_.statePainter(), path.boundingRect(), true));
     }
   }
   // Drawing clipped to a border, then the clip as it was.
@@ -181,10 +179,10 @@ void ZQLayerView::drawRect(kh::QtPainter& painter, kh::Rect dirtyRect) {
             chartView_,
             caches_,
             sprites_,
-            ZQDirectFrameFor(painter.qPainter()),
+            ZQDirectFrameFor(painter.statePainter()),
             chart_->panels().size(),
             drawsPlainly_};
-  sprites_.beginPass(pass.frame);
+  sprites_.beginPass(pass.frame, painter.banded());
   const ZQPlanningLayerInterface& planning = chartView_.planningLayerController();
   const ZQLiveLayerInterface& live = chartView_.liveLayerController();
 

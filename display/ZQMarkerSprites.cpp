@@ -12,11 +12,8 @@
 #include <bit>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/ScrollGeometry.hpp"
+#include "platform/qt/QtBandedDrawing.hpp"
 #include "platform/qt/QtPainter.hpp"
 
 namespace {
@@ -97,58 +94,6 @@ ZQClipPixels ZQClipPixelsOf(const QPainter& q, const QRectF& rect, bool boundsOn
   return pixels;
 }
 
-namespace {
-
-// Qt's BYTE_MUL: each 8-bit channel times a / 255, rounded as Qt rounds.
-inline QRgb byteMul(QRgb x, std::uint32_t a) {
-  std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
-  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
-  t &= 0x00ff00ff00ff00ffull;
-  return QRgb(t) | QRgb(t >> 24);
-}
-
-inline void blendPixel(QRgb& d, QRgb s) {
-  if (s >= 0xff000000u)
-    d = s;
-  else if (s != 0)
-    d = s + byteMul(d, 255 - (s >> 24));
-}
-
-}  // namespace
-
-void ZQBlendSourceOver(QRgb* destination, qsizetype stride, const QRgb* source, int width,
-                       int height) {
-  for (int y = 0; y < height; ++y, destination += stride, source += width) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
-    const __m128i half = _mm_set1_epi16(0x80);
-    for (; x + 4 <= width; x += 4) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;  // all clear
-      auto* at = reinterpret_cast<__m128i*>(destination + x);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
-        _mm_storeu_si128(at, s);  // all opaque
-        continue;
-      }
-      // d = s + d * (255 - alpha(s)) / 255 per channel, as BYTE_MUL rounds.
-      __m128i a = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
-      a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-      const __m128i d = _mm_loadu_si128(at);
-      __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
-      __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), a);
-      rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-      ag =
-          _mm_andnot_si128(lowBytes, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-      _mm_storeu_si128(at, _mm_add_epi8(s, _mm_or_si128(ag, rb)));
-    }
-#endif
-    for (; x < width; ++x) blendPixel(destination[x], source[x]);
-  }
-}
-
 void ZQFetchPixelsAlong(const ZQDirectFrame& frame, const QPainterPath& path,
                         const QTransform& transform) {
   if (!frame.image) return;
@@ -181,9 +126,10 @@ void ZQFetchPixelsAlong(const ZQDirectFrame& frame, const QPainterPath& path,
   }
 }
 
-void ZQMarkerSprites::beginPass(const ZQDirectFrame& frame) {
+void ZQMarkerSprites::beginPass(const ZQDirectFrame& frame, kh::QtBandedDrawing* banded) {
   flush();
   frame_ = frame;
+  banded_ = frame.image ? banded : nullptr;
   clip_ = frame.clip;
   frameBits_ = frame.image ? reinterpret_cast<QRgb*>(frame.image->bits()) : nullptr;
   frameStride_ = frame.image ? frame.image->bytesPerLine() / qsizetype(sizeof(QRgb)) : 0;
@@ -207,6 +153,7 @@ void ZQMarkerSprites::endPass() {
   frame_ = {};
   clip_ = {};
   frameBits_ = nullptr;
+  banded_ = nullptr;
 }
 
 void ZQMarkerSprites::setClip(const std::optional<ZQClipPixels>& clip) {
@@ -220,6 +167,13 @@ void ZQMarkerSprites::flush() {
   // waits for memory overlap instead of following one another.
   constexpr std::size_t kAhead = 4;
   const std::size_t n = queued_.size();
+  blendedStraightIn_ += n;
+  if (banded_) {
+    // Written down in order with the rest, to be blended band by band.
+    for (const Queued& b : queued_) banded_->blend(b.at, b.source, b.width, b.height);
+    queued_.clear();
+    return;
+  }
   const auto fetch = [this](const Queued& b) {
     const QRgb* d = b.destination;
     for (int y = 0; y < b.height; ++y, d += frameStride_) {
@@ -231,11 +185,10 @@ void ZQMarkerSprites::flush() {
     for (; s < end; s += 64) __builtin_prefetch(s);
   };
   for (std::size_t k = 0; k < std::min(n, kAhead); ++k) fetch(queued_[k]);
-  blendedStraightIn_ += n;
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kAhead < n) fetch(queued_[k + kAhead]);
     const Queued& b = queued_[k];
-    ZQBlendSourceOver(b.destination, frameStride_, b.source, b.width, b.height);
+    kh::blendSourceOver(b.destination, frameStride_, b.source, b.width, b.height);
   }
   queued_.clear();
 }
@@ -331,12 +284,13 @@ bool ZQMarkerSprites::draw(kh::QtPainter& painter, const std::vector<ZQMarkerSha
     kept.generation = generation_, kept.magnification = m, kept.lineWidth = lw;
     kept.colour = rgba, kept.documentHeight = height;
   }
-  QPainter& q = painter.qPainter();
+  QPainter& q = painter.statePainter();
   const bool direct = blendsStraightIn(q);
   std::optional<QTransform> view;  // the painter's, while blits go through it
   for (const ZQMarkerBlit& b : kept.blits) {
     if (marking_) b.sprite->lastPass = pass_;
-    if (b.bits) put(q, direct, view, b.at - scroll, b.bits, b.width, b.height, b.sprite->image);
+    if (b.bits)
+      put(painter, direct, view, b.at - scroll, b.bits, b.width, b.height, b.sprite->image);
   }
   if (view) q.setTransform(*view);
   return true;
@@ -347,17 +301,23 @@ bool ZQMarkerSprites::blendsStraightIn(const QPainter& q) const {
          q.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
-void ZQMarkerSprites::put(QPainter& q, bool direct, std::optional<QTransform>& view, QPoint at,
-                          const QRgb* bits, int width, int height, const QImage& image) {
+void ZQMarkerSprites::put(kh::QtPainter& painter, bool direct, std::optional<QTransform>& view,
+                          QPoint at, const QRgb* bits, int width, int height,
+                          const QImage& image) {
   if (direct) {
     const QRect r(at, QSize(width, height));
     if (!r.intersects(clip_.outer)) return;  // the clip shows none of it
     if (clip_.inside.contains(r)) {
-      queued_.push_back({frameBits_ + at.y() * frameStride_ + at.x(), bits, width, height});
+      queued_.push_back({frameBits_ + at.y() * frameStride_ + at.x(), bits, width, height, at});
       return;
     }
     flush();  // in order with what is queued
   }
+  if (banded_) {
+    painter.drawImageAtDevicePoint(at, image);  // written down, in order
+    return;
+  }
+  QPainter& q = painter.statePainter();
   if (!view) {
     view = q.transform();
     q.resetTransform();
@@ -365,11 +325,12 @@ void ZQMarkerSprites::put(QPainter& q, bool direct, std::optional<QTransform>& v
   q.drawImage(at, image);
 }
 
-void ZQMarkerSprites::blit(QPainter& q, QPoint at, const QImage& image) {
+void ZQMarkerSprites::blit(kh::QtPainter& painter, QPoint at, const QImage& image) {
   if (image.isNull()) return;
   std::optional<QTransform> view;
+  QPainter& q = painter.statePainter();
   const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
-  put(q, premultiplied && blendsStraightIn(q), view, at,
+  put(painter, premultiplied && blendsStraightIn(q), view, at,
       reinterpret_cast<const QRgb*>(image.constBits()), image.width(), image.height(), image);
   if (view) q.setTransform(*view);
 }

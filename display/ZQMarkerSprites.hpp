@@ -21,10 +21,12 @@
 // blits costs then the pixels' memory traffic alone, fetched ahead of their
 // blend, not a painter call and a wait for the cache each. Anything else the
 // pass paints must come after a flush(). For the same reason the pixels along
-// a line are asked for before Qt strokes it (ZQFetchPixelsAlong).
+// a line are asked for before Qt strokes it (ZQFetchPixelsAlong). While the
+// painter draws in bands (kh::QtBandedDrawing), flush() writes the blits down
+// there in order with the rest, and the bands blend them.
 //
 // Example:
-//   sprites.beginPass(ZQDirectFrameFor(painter.qPainter()));
+//   sprites.beginPass(ZQDirectFrameFor(painter.statePainter()), painter.banded());
 //   if (!sprites.draw(painter, *shapes, ZQMarkerBlitsOf(*entry, false), entry->lineWidth,
 //                     colour, false)) {
 //     sprites.flush();
@@ -47,6 +49,7 @@
 #include "platform/Color.hpp"
 
 namespace kh {
+class QtBandedDrawing;
 class QtPainter;
 class ScrollGeometry;
 }  // namespace kh
@@ -110,15 +113,12 @@ ZQClipPixels ZQClipPixelsOf(const QPainter& painter, const QRectF& rect, bool bo
 void ZQFetchPixelsAlong(const ZQDirectFrame& frame, const QPainterPath& path,
                         const QTransform& transform);
 
-/// Blends the premultiplied pixels over the destination (rows `stride`
-/// pixels apart) as Qt's source-over does at full opacity.
-void ZQBlendSourceOver(QRgb* destination, qsizetype stride, const QRgb* source, int width,
-                       int height);
-
 class ZQMarkerSprites {
  public:
-  /// Starts a drawing pass (see above), into the frame when it has an image.
-  void beginPass(const ZQDirectFrame& frame = {});
+  /// Starts a drawing pass (see above), into the frame when it has an image;
+  /// with `banded`, the painter's banded drawing of that frame, blits are
+  /// written down there in order with the rest in place of blending them.
+  void beginPass(const ZQDirectFrame& frame = {}, kh::QtBandedDrawing* banded = nullptr);
   /// Blends what is queued, and ends the pass's use of its frame.
   void endPass();
   /// Narrows the pass's clip (device pixels) by another clip now in force,
@@ -134,7 +134,7 @@ class ZQMarkerSprites {
             double lineWidth, const kh::Color& colour, bool fill);
   /// Blits a premultiplied picture (kept until the next flush) at the device
   /// point, straight in or through the painter as draw() does.
-  void blit(QPainter& painter, QPoint at, const QImage& image);
+  void blit(kh::QtPainter& painter, QPoint at, const QImage& image);
   std::size_t spriteCount() const { return sprites_.size(); }
   /// How many blits the last pass blended straight into its frame.
   std::size_t blendedStraightIn() const { return blendedStraightIn_; }
@@ -160,7 +160,7 @@ class ZQMarkerSprites {
   bool blendsStraightIn(const QPainter& painter) const;
   // The picture queued to be blended in, or drawn through the painter with
   // its transform reset (and the transform kept in `view`).
-  void put(QPainter& painter, bool direct, std::optional<QTransform>& view, QPoint at,
+  void put(kh::QtPainter& painter, bool direct, std::optional<QTransform>& view, QPoint at,
            const QRgb* bits, int width, int height, const QImage& image);
   // The pictures (painted when missing) and places of the shapes; NO when
   // a shape is too large or too many pictures would be kept.
@@ -180,9 +180,11 @@ class ZQMarkerSprites {
     QRgb* destination;
     const QRgb* source;
     int width, height;
+    QPoint at;  // the destination's device point
   };
   std::vector<Queued> queued_;
   ZQDirectFrame frame_;
+  kh::QtBandedDrawing* banded_ = nullptr;
   ZQClipPixels clip_;  // the clip in force
   QRgb* frameBits_ = nullptr;
   qsizetype frameStride_ = 0;  // pixels

@@ -1,7 +1,6 @@
-// The straight-in blend of marks' pictures against Qt's own: the same bytes
-// for every source alpha and row width; when a painter's picture and clip
-// are known exactly enough to blend into; and which pixels are surely inside
-// a clip rect however its edges round.
+// When a painter's picture and clip are known exactly enough to blend marks'
+// pictures straight into, and which pixels are surely inside a clip rect
+// however its edges round.
 #include "display/ZQMarkerSprites.hpp"
 
 #include <gtest/gtest.h>
@@ -11,50 +10,10 @@
 #include <QPixmap>
 #include <QRegion>
 
-#include <random>
 
 #include "platform/qt/QtTestApplication.hpp"
 
 namespace {
-
-// A premultiplied picture holding every alpha, each with a colour of its own.
-QImage everyAlpha(int width) {
-  QImage image(width, (256 + width - 1) / width, QImage::Format_ARGB32_Premultiplied);
-  std::mt19937 rng(5);
-  for (int k = 0; k < image.width() * image.height(); ++k) {
-    const int a = k % 256;
-    const QColor c(int(rng() % 256), int(rng() % 256), int(rng() % 256), a);
-    image.setPixel(k % width, k / width, qPremultiply(c.rgba()));
-  }
-  return image;
-}
-
-TEST(MarkerSpritesTest, TheStraightInBlendGivesQtsBytesForEveryAlphaAndRowWidth) {
-  kh::qtTestApplication();
-  std::mt19937 rng(9);
-  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
-    for (int width : {1, 3, 4, 7, 13, 16}) {
-      SCOPED_TRACE(testing::Message() << "format " << format << ", width " << width);
-      const QImage source = everyAlpha(width);
-      QImage under(width + 5, source.height() + 3, QImage::Format_ARGB32_Premultiplied);
-      for (int y = 0; y < under.height(); ++y)
-        for (int x = 0; x < under.width(); ++x)
-          under.setPixel(x, y,
-                         qPremultiply(QColor(int(rng() % 256), int(rng() % 256), int(rng() % 256),
-                                             int(rng() % 256))
-                                          .rgba()));
-      QImage byQt = under.convertToFormat(format);
-      QImage straight = byQt.copy();
-      {
-        QPainter painter(&byQt);
-        painter.drawImage(QPoint(2, 1), source);
-      }
-      ZQBlendSourceOver(reinterpret_cast<QRgb*>(straight.scanLine(1)) + 2,
-                        straight.bytesPerLine() / 4,
-                        reinterpret_cast<const QRgb*>(source.constBits()), width, source.height());
-      EXPECT_TRUE(straight == byQt);
-    }
-}
 
 TEST(MarkerSpritesTest, OnlyAPlainPictureWithOneWholePixelClipRectIsBlendedInto) {
   kh::qtTestApplication();
