@@ -194,8 +194,9 @@ void ZQChartView::drawDocument(kh::QtPainter& painter, kh::Rect dirtyRect) {
   // of the work. A small one (round the boat at each fix) is drawn straight.
   constexpr int kLeastBandedArea = 256 * 256;
   std::optional<kh::QtBandedDrawing> banded;
+  ZQDirectFrame frame;  // kept while the bands draw into it
   if (drawsInBands_) {
-    const ZQDirectFrame frame = ZQDirectFrameFor(painter.statePainter());
+    frame = ZQDirectFrameFor(painter.statePainter());
     const QRect clip = frame.clip.outer;
     const std::size_t bands =
         kh::QtBandedDrawing::bandsFor(clip, kh::SideBySideCrew::shared().size());

@@ -105,7 +105,8 @@ TEST_F(LayerFastDrawingTest, BlitsBlendedStraightInMatchThoseDrawnThroughThePain
 }
 
 // A large paint is drawn in bands side by side, a small one straight; the
-// bands give the straight frame to the byte, whole and scrolled.
+// bands give the straight frame to the byte, whole and scrolled, and so does
+// a paint event's.
 TEST_F(LayerFastDrawingTest, FramesDrawnInBandsAreTheFramesDrawnStraight) {
   if (kh::SideBySideCrew::shared().size() < 2) GTEST_SKIP() << "one thread: nothing is banded";
   const QRect all(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight);
@@ -132,6 +133,12 @@ TEST_F(LayerFastDrawingTest, FramesDrawnInBandsAreTheFramesDrawnStraight) {
   EXPECT_TRUE(banded == straight);
   paintBothWays(QRect(900, 300, 60, 60));
   EXPECT_EQ(scene.view->lastPassBandCount(), 1u);
+  // A paint event's road: the viewport painted into the window's picture,
+  // here rendered into the frame.
+  scene.frame.fill(Qt::black);
+  scene.render();
+  EXPECT_GT(scene.view->lastPassBandCount(), 1u);
+  EXPECT_TRUE(scene.frame == straight);
 }
 
 }  // namespace

@@ -52,28 +52,60 @@ std::uint64_t ZQMarkerSprites::nextGeneration() {
 ZQDirectFrame ZQDirectFrameFor(QPainter& q) {
   QPaintEngine* engine = q.paintEngine();
   QPaintDevice* device = q.device();
-  if (!engine || !device || engine->type() != QPaintEngine::Raster ||
-      device->devType() != QInternal::Image || engine->paintDevice() != device ||
-      !engine->systemClip().isEmpty())
+  if (!engine || !device || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+      engine->paintDevice()->devType() != QInternal::Image)
     return {};
-  auto* image = static_cast<QImage*>(device);
+  auto* image = static_cast<QImage*>(engine->paintDevice());
   if ((image->format() != QImage::Format_RGB32 &&
        image->format() != QImage::Format_ARGB32_Premultiplied) ||
       image->devicePixelRatio() != 1.0 || !image->isDetached())
     return {};
+  // A picture painted itself, or a widget painted into its window's picture
+  // (by a paint event, or rendered into a picture): the widget lies at a
+  // whole-pixel offset there, within the region being painted (the system
+  // clip).
+  const bool itself = engine->paintDevice() == device;
+  if (itself ? !engine->systemClip().isEmpty() : device->devType() != QInternal::Widget)
+    return {};
   const QTransform world = q.worldTransform();
   q.resetTransform();
-  bool plain = q.deviceTransform().isIdentity();
-  QRect clip = image->rect();
-  if (plain && q.hasClipping()) {
+  const QTransform toDevice = q.deviceTransform();
+  const QRegion userClip = q.hasClipping() ? q.clipRegion() : QRegion();
+  const QRectF exactBounds = q.hasClipping() ? q.clipBoundingRect() : QRectF();
+  QRegion region = userClip;
+  q.setWorldTransform(world);
+  if (toDevice.type() > QTransform::TxTranslate) return {};
+  const int dx = int(toDevice.dx()), dy = int(toDevice.dy());
+  if (dx != toDevice.dx() || dy != toDevice.dy() || dx < 0 || dy < 0 ||
+      dx >= image->width() || dy >= image->height() || (itself && (dx != 0 || dy != 0)))
+    return {};
+  ZQDirectFrame frame;
+  QRect extent = image->rect();
+  if (!itself) {
+    // The widget's part of the picture, in the widget's coordinates.
+    extent = QRect(0, 0, std::min(device->width(), image->width() - dx),
+                   std::min(device->height(), image->height() - dy));
+    if (extent.isEmpty()) return {};
+    frame.widgetPart = std::make_shared<QImage>(image->bits() + dy * image->bytesPerLine() +
+                                                    dx * qsizetype(sizeof(QRgb)),
+                                                extent.width(), extent.height(),
+                                                image->bytesPerLine(), image->format());
+    image = frame.widgetPart.get();
+    const QRegion painted = engine->systemClip().translated(-dx, -dy);
+    region = q.hasClipping() ? region & painted : painted;
+  }
+  QRect clip = extent;
+  if (q.hasClipping() || !itself) {
     // One rect, on whole pixels: its region and its exact bounds agree.
-    const QRegion region = q.clipRegion();
-    plain = region.rectCount() == 1 && QRectF(region.boundingRect()) == q.clipBoundingRect();
+    if (region.rectCount() != 1) return {};
+    if (q.hasClipping() &&
+        (userClip.rectCount() != 1 || !(QRectF(userClip.boundingRect()) == exactBounds)))
+      return {};
     clip &= region.boundingRect();
   }
-  q.setWorldTransform(world);
-  if (!plain) return {};
-  return {image, {clip, clip}};
+  frame.image = image;
+  frame.clip = {clip, clip};
+  return frame;
 }
 
 ZQClipPixels ZQClipPixelsOf(const QPainter& q, const QRectF& rect, bool boundsOnly) {

@@ -41,6 +41,7 @@
 #include <QVarLengthArray>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -92,15 +93,21 @@ struct ZQClipPixels {
 };
 
 /// A picture the pass paints into through Qt's raster engine with nothing in
-/// between (no redirection, device transform or system clip), and the pixels
-/// of its clip. No image: the painter draws every blit.
+/// between (no redirection, device transform or system clip), or a widget's
+/// part of the window's picture that a paint event paints into, and the
+/// pixels of its clip. No image: the painter draws every blit.
 struct ZQDirectFrame {
   QImage* image = nullptr;
   ZQClipPixels clip;
+  // For a widget: a picture over the widget's part of the window's pixels,
+  // in the widget's coordinates (its memory is the window's).
+  std::shared_ptr<QImage> widgetPart;
 };
 
 /// The painter's picture and clip, when its clip is one device rect known
-/// exactly; else no image.
+/// exactly; else no image. A widget's painter in a paint event paints into
+/// the window's picture: its part of it, when the widget lies at whole
+/// pixels and the region painted is one rect.
 ZQDirectFrame ZQDirectFrameFor(QPainter& painter);
 /// The pixels of a clip to the rect (in the painter's current coordinates),
 /// however the raster engine rounds its edges; with `boundsOnly`, of a clip

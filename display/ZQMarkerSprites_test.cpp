@@ -1,6 +1,7 @@
 // When a painter's picture and clip are known exactly enough to blend marks'
-// pictures straight into, and which pixels are surely inside a clip rect
-// however its edges round.
+// pictures straight into (a picture's own painter, or a widget's in a paint
+// event), and which pixels are surely inside a clip rect however its edges
+// round.
 #include "display/ZQMarkerSprites.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QWidget>
+
+#include <functional>
 
 
 #include "platform/qt/QtTestApplication.hpp"
@@ -47,6 +51,54 @@ TEST(MarkerSpritesTest, OnlyAPlainPictureWithOneWholePixelClipRectIsBlendedInto)
   QImage rgb888(16, 16, QImage::Format_RGB888);
   QPainter onOtherFormat(&rgb888);
   EXPECT_FALSE(ZQDirectFrameFor(onOtherFormat).image);
+}
+
+// A widget whose paint event hands its painter to a probe.
+class ProbedWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QPainter&)> probe;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    probe(painter);
+  }
+};
+
+TEST(MarkerSpritesTest, AWidgetsPaintEventBlendsIntoItsPartOfTheWindowsPicture) {
+  kh::qtTestApplication();
+  QWidget window;
+  window.resize(120, 90);
+  auto* widget = new ProbedWidget(&window);
+  widget->setGeometry(17, 11, 60, 40);
+  ZQDirectFrame seen;
+  widget->probe = [&](QPainter& painter) {
+    painter.fillRect(widget->rect(), Qt::white);
+    seen = ZQDirectFrameFor(painter);
+    if (seen.image && seen.clip.inside.contains(7, 5))
+      reinterpret_cast<QRgb*>(seen.image->scanLine(5))[7] = qRgb(255, 0, 0);
+  };
+  QImage shot(window.size(), QImage::Format_RGB32);
+  shot.fill(Qt::black);
+  window.render(&shot);
+  ASSERT_TRUE(seen.image);
+  EXPECT_EQ(seen.clip.inside, widget->rect());
+  EXPECT_EQ(shot.pixel(17 + 7, 11 + 5), qRgb(255, 0, 0));  // at the widget's point
+  EXPECT_EQ(shot.pixel(17 + 8, 11 + 5), qRgb(255, 255, 255));
+  // A part painted: its rect, in the widget's coordinates.
+  window.render(&shot, QPoint(20, 15), QRegion(20, 15, 30, 20));
+  ASSERT_TRUE(seen.image);
+  EXPECT_EQ(seen.clip.inside, QRect(3, 4, 30, 20));
+  // Two parts, or a painter clip between pixels: the painter draws.
+  window.render(&shot, QPoint(20, 15), QRegion(20, 15, 10, 10) + QRegion(50, 30, 10, 10));
+  EXPECT_FALSE(seen.image);
+  widget->probe = [&](QPainter& painter) {
+    painter.setClipRect(QRectF(0.5, 0, 10, 10));
+    seen = ZQDirectFrameFor(painter);
+  };
+  window.render(&shot);
+  EXPECT_FALSE(seen.image);
 }
 
 TEST(MarkerSpritesTest, AClipRectSurelyShowsItsWholePixelsAndNoneBeyondThoseItTouches) {
