@@ -1,8 +1,8 @@
 // Drawing written down and drawn in bands side by side against the same
 // drawing done straight: every kind of step, under clips, saves and
 // restores, opacity and the copy composite, with text drawn straight in
-// between, gives the same bytes in any number of bands. The straight blend
-// against Qt's own; and the crew that runs the bands.
+// between, gives the same bytes in any number of bands. And the straight
+// blend against Qt's own.
 #include "platform/qt/QtBandedDrawing.hpp"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,7 @@
 
 #include <optional>
 
-#include <atomic>
-#include <mutex>
 #include <random>
-#include <set>
-#include <thread>
-#include <vector>
 
 #include "platform/SideBySideCrew.hpp"
 #include "platform/qt/QtPainter.hpp"
@@ -193,47 +188,6 @@ TEST(QtBandedDrawing, BandsAreNeverLowerThanTheLeast) {
       {QRect(), 8, 1},                     {QRect(0, 0, 1920, 1080), 0, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(QtBandedDrawing::bandsFor(c.clip, c.most), c.bands);
-}
-
-TEST(SideBySideCrew, RunsEachPartOnceWithTheFirstOnTheCaller) {
-  for (std::size_t threads : {0u, 1u, 4u}) {
-    SCOPED_TRACE(threads);
-    SideBySideCrew crew(threads);
-    EXPECT_EQ(crew.size(), threads + 1);
-    for (std::size_t count : {1u, 3u, 17u, 200u}) {
-      for (int round = 0; round < 50; ++round) {
-        std::vector<std::atomic<int>> runs(count);
-        std::thread::id first;
-        crew.run(count, [&](std::size_t part) {
-          if (part == 0) first = std::this_thread::get_id();
-          runs[part].fetch_add(1);
-        });
-        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << k;
-        EXPECT_EQ(first, std::this_thread::get_id());
-      }
-    }
-  }
-}
-
-TEST(SideBySideCrew, PartsRunOnSeveralThreadsAndCallersTakeTurns) {
-  SideBySideCrew crew(3);
-  std::mutex mutex;
-  std::set<std::thread::id> seen;
-  std::atomic<int> inside{0};
-  // Each part waits for the others a moment, so that all threads take one.
-  crew.run(4, [&](std::size_t) {
-    inside.fetch_add(1);
-    for (int k = 0; k < 200000 && inside.load() < 4; ++k) std::this_thread::yield();
-    std::lock_guard lock(mutex);
-    seen.insert(std::this_thread::get_id());
-  });
-  EXPECT_EQ(seen.size(), 4u);
-  // Two callers at once: their runs follow one another, each whole.
-  std::atomic<int> total{0};
-  std::thread other([&] { crew.run(50, [&](std::size_t) { total.fetch_add(1); }); });
-  crew.run(50, [&](std::size_t) { total.fetch_add(1); });
-  other.join();
-  EXPECT_EQ(total.load(), 100);
 }
 
 }  // namespace

@@ -174,11 +174,8 @@ void QtPainter::strokeRect(Rect rect, const StrokeStyle& style) {
   strokePath(path, style);
 }
 
-void QtPainter::drawImage(Rect rect, const QImage& image) {
-  const Rect device = geometry_.deviceRectForDocumentRect(rect);
-  if (device.isEmpty() || image.isNull()) return;
-  const QRect target(int(device.minX()), int(device.minY()), int(device.size.width),
-                     int(device.size.height));
+template <typename Target>
+void QtPainter::drawImageOnDevice(const Target& target, const QImage& image) {
   if (banded_) {
     banded_->drawImage(target, image);
     return;
@@ -187,33 +184,25 @@ void QtPainter::drawImage(Rect rect, const QImage& image) {
   painter_.resetTransform();
   painter_.drawImage(target, image);
   painter_.setTransform(view);
+}
+
+void QtPainter::drawImage(Rect rect, const QImage& image) {
+  const Rect device = geometry_.deviceRectForDocumentRect(rect);
+  if (device.isEmpty() || image.isNull()) return;
+  drawImageOnDevice(QRect(int(device.minX()), int(device.minY()), int(device.size.width),
+                          int(device.size.height)),
+                    image);
 }
 
 void QtPainter::drawImageCentredAt(Point centre, const QImage& image, double scale) {
   if (image.isNull() || !(scale > 0)) return;
   const Point c = geometry_.documentToDevice(centre);
   const QSizeF size(image.width() * scale, image.height() * scale);
-  const QRectF target(QPointF(c.x - size.width() / 2, c.y - size.height() / 2), size);
-  if (banded_) {
-    banded_->drawImage(target, image);
-    return;
-  }
-  const QTransform view = painter_.transform();
-  painter_.resetTransform();
-  painter_.drawImage(target, image);
-  painter_.setTransform(view);
+  drawImageOnDevice(QRectF(QPointF(c.x - size.width() / 2, c.y - size.height() / 2), size), image);
 }
 
 void QtPainter::drawImageAtDevicePoint(QPoint at, const QImage& image) {
-  if (image.isNull()) return;
-  if (banded_) {
-    banded_->drawImage(at, image);
-    return;
-  }
-  const QTransform view = painter_.transform();
-  painter_.resetTransform();
-  painter_.drawImage(at, image);
-  painter_.setTransform(view);
+  if (!image.isNull()) drawImageOnDevice(at, image);
 }
 
 void QtPainter::drawText(Point baselineStart, const QString& text, const QFont& font,

@@ -122,6 +122,9 @@ class QtPainter {
 
  private:
   QPen penFor(const StrokeStyle& style) const;
+  // The image in device pixels (a QRect, QRectF or QPoint), upright.
+  template <typename Target>
+  void drawImageOnDevice(const Target& target, const QImage& image);
 
   QPainter& painter_;
   ScrollGeometry geometry_;
