@@ -199,7 +199,7 @@ void ZQChartView::drawDocument(kh::QtPainter& painter, kh::Rect dirtyRect) {
     frame = ZQDirectFrameFor(painter.statePainter());
     const QRect clip = frame.clip.outer;
     const std::size_t bands =
-        kh::QtBandedDrawing::bandsFor(clip, kh::SideBySideCrew::shared().size());
+        kh::QtBandedDrawing::bandsFor(clip, kh::SideBySideCrew::shared().threads());
     if (frame.image && bands > 1 && qint64(clip.width()) * clip.height() >= kLeastBandedArea) {
       banded.emplace(*frame.image, clip, bands, painter.statePainter());
       painter.setBanded(&*banded);

@@ -108,7 +108,7 @@ TEST_F(LayerFastDrawingTest, BlitsBlendedStraightInMatchThoseDrawnThroughThePain
 // bands give the straight frame to the byte, whole and scrolled, and so does
 // a paint event's.
 TEST_F(LayerFastDrawingTest, FramesDrawnInBandsAreTheFramesDrawnStraight) {
-  if (kh::SideBySideCrew::shared().size() < 2) GTEST_SKIP() << "one thread: nothing is banded";
+  if (kh::SideBySideCrew::shared().threads() < 2) GTEST_SKIP() << "too few threads for bands";
   const QRect all(0, 0, LayerViewScene::kWidth, LayerViewScene::kHeight);
   const auto paintBothWays = [&](const QRect& rect) {
     scene.view->setDrawsInBands(false);

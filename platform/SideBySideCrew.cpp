@@ -85,6 +85,30 @@ void SideBySideCrew::run(std::size_t count, const std::function<void(std::size_t
     return;
   }
   std::lock_guard runLock(runMutex_);
+  begin(count, work, 1);
+  work(0);
+  finished_.fetch_add(1, std::memory_order_acq_rel);
+  takeParts();
+  waitForParts();
+}
+
+bool SideBySideCrew::start(std::size_t count, const std::function<void(std::size_t)>& work) {
+  if (count == 0 || count > threads_.size()) return false;
+  std::unique_lock lock(runMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  started_ = std::move(lock);
+  begin(count, work, 0);
+  return true;
+}
+
+void SideBySideCrew::finish() {
+  if (!started_.owns_lock()) return;
+  waitForParts();
+  started_.unlock();
+}
+
+void SideBySideCrew::begin(std::size_t count, const std::function<void(std::size_t)>& work,
+                           std::size_t firstPart) {
   {
     std::unique_lock lock(mutex_);
     // A thread late for the last run may still be looking for its parts.
@@ -92,14 +116,14 @@ void SideBySideCrew::run(std::size_t count, const std::function<void(std::size_t
     work_ = &work;
     count_ = count;
     awakeUntil_.store(0, std::memory_order_relaxed);  // the run told of is here
-    next_.store(1, std::memory_order_relaxed);  // part 0 is the caller's
+    next_.store(firstPart, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
     generation_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
-  work(0);
-  finished_.fetch_add(1, std::memory_order_acq_rel);
-  takeParts();
+}
+
+void SideBySideCrew::waitForParts() {
   const auto allDone = [this] { return finished_.load(std::memory_order_acquire) == count_; };
   if (!spinUntil(allDone)) {
     std::unique_lock lock(mutex_);

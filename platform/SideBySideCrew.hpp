@@ -40,9 +40,19 @@ class SideBySideCrew {
 
   /// How many parts can run at once: the threads and the caller.
   std::size_t size() const { return threads_.size() + 1; }
+  /// The threads beside the caller.
+  std::size_t threads() const { return threads_.size(); }
 
   /// Runs work(0) to work(count - 1) side by side; returns when all are done.
   void run(std::size_t count, const std::function<void(std::size_t)>& work);
+  /// Starts work(0) to work(count - 1) on the crew's threads alone, one
+  /// thread each (count at most threads()), and returns at once, so that the
+  /// parts may wait for what the caller does meanwhile; finish() waits for
+  /// them. No other run until then: NO (nothing started) while another run
+  /// or start is under way, or count is more than threads().
+  bool start(std::size_t count, const std::function<void(std::size_t)>& work);
+  void finish();
+
   /// Tells the crew that a run comes soon (within a few milliseconds): the
   /// threads stay awake for it, so that it starts without waking them.
   void expectRun();
@@ -54,6 +64,11 @@ class SideBySideCrew {
 
   std::vector<std::thread> threads_;
   std::mutex runMutex_;  // one run at a time
+  std::unique_lock<std::mutex> started_;  // held from start() to finish()
+  // Hands the run out and wakes the threads; the caller takes part 0 or not.
+  void begin(std::size_t count, const std::function<void(std::size_t)>& work,
+             std::size_t firstPart);
+  void waitForParts();
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::atomic<std::uint64_t> generation_{0};  // moves on with each run

@@ -59,5 +59,30 @@ TEST(SideBySideCrew, PartsRunOnSeveralThreadsAndCallersTakeTurns) {
   EXPECT_EQ(total.load(), 100);
 }
 
+// Started parts run beside the caller until it lets them end; while they
+// run, no other start is taken, and a crew too small takes none.
+TEST(SideBySideCrew, StartedPartsRunBesideTheCallerUntilFinished) {
+  SideBySideCrew crew(3);
+  std::atomic<bool> goOn{false};
+  std::atomic<int> waiting{0}, ended{0};
+  const std::function<void(std::size_t)> work = [&](std::size_t) {
+    waiting.fetch_add(1);
+    while (!goOn.load()) std::this_thread::yield();
+    ended.fetch_add(1);
+  };
+  ASSERT_TRUE(crew.start(3, work));
+  while (waiting.load() < 3) std::this_thread::yield();  // all three at once
+  EXPECT_FALSE(crew.start(1, work));
+  EXPECT_EQ(ended.load(), 0);
+  goOn = true;
+  crew.finish();
+  EXPECT_EQ(ended.load(), 3);
+  EXPECT_FALSE(crew.start(4, work));
+  EXPECT_FALSE(SideBySideCrew(0).start(1, work));
+  std::atomic<int> runs{0};
+  crew.run(5, [&](std::size_t) { runs.fetch_add(1); });  // free again
+  EXPECT_EQ(runs.load(), 5);
+}
+
 }  // namespace
 }  // namespace kh

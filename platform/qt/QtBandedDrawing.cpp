@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,10 +11,22 @@
 
 #include "platform/SideBySideCrew.hpp"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kh {
 namespace {
 
 constexpr std::uint32_t kNoTransform = 0xffffffffu;
+
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 // Qt's BYTE_MUL: each 8-bit channel times a / 255, rounded as Qt rounds.
 inline QRgb byteMul(QRgb x, std::uint32_t a) {
@@ -104,14 +117,29 @@ void blendSourceOver(QRgb* destination, qsizetype stride, const QRgb* source, in
   }
 }
 
-// A band's rows and the painter that draws them, made on its first run.
+// A band's rows, the painter that draws them (made by the band's thread),
+// and how many batches it has drawn.
 struct QtBandedDrawing::Band {
   QRect rows;
   QImage picture;  // the whole picture's pixels, shared
   std::unique_ptr<QPainter> painter;
-  std::uint32_t transform = kNoTransform;  // the one set on the painter
+  std::uint32_t transform = kNoTransform;  // the one set on the painter, in the batch
   int saved = 0;
+  std::atomic<std::uint64_t> drawn{0};
 };
+
+void QtBandedDrawing::Batch::clear() {
+  steps.clear();
+  transforms.clear();
+  clipRects.clear();
+  deviceRects.clear();
+  clipPaths.clear();
+  fills.clear();
+  strokes.clear();
+  images.clear();
+  blends.clear();
+  values.clear();
+}
 
 QtBandedDrawing::QtBandedDrawing(QImage& picture, QRect clip, std::size_t bands,
                                  const QPainter& state, SideBySideCrew* crew)
@@ -119,11 +147,14 @@ QtBandedDrawing::QtBandedDrawing(QImage& picture, QRect clip, std::size_t bands,
       bits_(picture.bits()),
       clip_(clip & picture.rect()),
       crew_(crew ? *crew : SideBySideCrew::shared()),
+      lastTransform_(state.transform()),
       hints_(state.renderHints()),
       opacity_(state.opacity()),
       composition_(state.compositionMode()) {
+  // One band for each of the crew's threads at most: each is drawn by a
+  // thread of its own for as long as the drawing lasts.
   const int rows = std::max(clip_.height(), 0);
-  const std::size_t n = bandsFor(clip_, bands);
+  const std::size_t n = bandsFor(clip_, std::min(bands, std::max<std::size_t>(crew_.threads(), 1)));
   for (std::size_t k = 0; k < n; ++k) {
     auto band = std::make_unique<Band>();
     const int top = clip_.top() + int(rows * k / n);
@@ -131,8 +162,11 @@ QtBandedDrawing::QtBandedDrawing(QImage& picture, QRect clip, std::size_t bands,
     band->rows = QRect(clip_.left(), top, clip_.width(), bottom - top);
     bands_.push_back(std::move(band));
   }
-  transforms_.push_back(state.transform());
-  if (n > 1) crew_.expectRun();  // the threads awake by the time the steps are down
+  for (std::size_t k = 0; k < kBatches; ++k) batches_.push_back(std::make_unique<Batch>());
+  open().transforms.push_back(lastTransform_);
+  // With no crew to be had (none, or busy), the caller draws each batch.
+  serve_ = [this](std::size_t k) { serveBand(*bands_[k]); };
+  if (!crew_.start(bands_.size(), serve_)) serve_ = nullptr;
 }
 
 std::size_t QtBandedDrawing::bandsFor(const QRect& clip, std::size_t most) {
@@ -141,7 +175,9 @@ std::size_t QtBandedDrawing::bandsFor(const QRect& clip, std::size_t most) {
 }
 
 QtBandedDrawing::~QtBandedDrawing() {
-  run();
+  publish();
+  closed_.store(true, std::memory_order_release);
+  if (serve_) crew_.finish();
   for (auto& band : bands_) {
     if (!band->painter) continue;
     while (band->saved-- > 0) band->painter->restore();
@@ -150,15 +186,78 @@ QtBandedDrawing::~QtBandedDrawing() {
 }
 
 std::uint32_t QtBandedDrawing::transformIndex(const QTransform& transform) {
-  if (transforms_.empty() || !(transforms_.back() == transform)) transforms_.push_back(transform);
-  return std::uint32_t(transforms_.size() - 1);
+  std::vector<QTransform>& transforms = open().transforms;
+  if (transforms.empty() || !(transforms.back() == transform)) transforms.push_back(transform);
+  return std::uint32_t(transforms.size() - 1);
 }
 
 void QtBandedDrawing::add(Kind kind, std::size_t item, const QRect& bounds,
                           std::uint32_t transform) {
-  steps_.push_back({kind, transform, std::uint32_t(item), bounds});
+  Batch& batch = open();
+  batch.steps.push_back({kind, transform, std::uint32_t(item), bounds});
+  if (batch.steps.size() >= kBatchSteps) publish();
 }
 
+void QtBandedDrawing::publish() {
+  Batch& batch = open();
+  if (batch.steps.empty()) return;
+  lastTransform_ = batch.transforms.back();
+  const std::uint64_t next = published_.load(std::memory_order_relaxed) + 1;
+  // The batch to be filled next lies in the ring where one the bands may
+  // still be drawing lay: they finish it first.
+  if (next >= kBatches) waitForBands(next - kBatches + 1);
+  batches_[next % kBatches]->clear();
+  batches_[next % kBatches]->transforms.push_back(lastTransform_);
+  published_.store(next, std::memory_order_release);
+  if (!serve_)
+    for (auto& band : bands_) drawPublished(*band);  // no threads: drawn here, now
+}
+
+void QtBandedDrawing::waitForBands(std::uint64_t count) {
+  for (auto& band : bands_) {
+    unsigned spins = 0;
+    while (band->drawn.load(std::memory_order_acquire) < count) {
+      if (++spins < 4096)
+        pause();
+      else
+        std::this_thread::yield();
+    }
+  }
+}
+
+void QtBandedDrawing::run() {
+  publish();
+  waitForBands(published_.load(std::memory_order_relaxed));
+}
+
+bool QtBandedDrawing::drawPublished(Band& band) {
+  bool any = false;
+  for (;;) {
+    const std::uint64_t drawn = band.drawn.load(std::memory_order_relaxed);
+    if (drawn >= published_.load(std::memory_order_acquire)) return any;
+    replay(band, *batches_[drawn % kBatches]);
+    band.drawn.store(drawn + 1, std::memory_order_release);
+    any = true;
+  }
+}
+
+void QtBandedDrawing::serveBand(Band& band) {
+  unsigned idle = 0;
+  for (;;) {
+    if (drawPublished(band)) idle = 0;
+    // Closed after the last batch was handed on: once it is drawn, done.
+    if (closed_.load(std::memory_order_acquire) &&
+        band.drawn.load(std::memory_order_relaxed) == published_.load(std::memory_order_acquire))
+      return;
+    // Waiting for the next batch: briefly awake, then giving the core away.
+    if (++idle < 4096)
+      pause();
+    else
+      std::this_thread::yield();
+  }
+}
+
+// The setters write a step to the open batch.
 void QtBandedDrawing::save() {
   add(Kind::save, 0);
 }
@@ -168,48 +267,51 @@ void QtBandedDrawing::restore() {
 }
 
 void QtBandedDrawing::setAntialiasing(bool on) {
-  values_.push_back(on ? 1.0 : 0.0);
-  add(Kind::antialiasing, values_.size() - 1);
+  open().values.push_back(on ? 1.0 : 0.0);
+  add(Kind::antialiasing, open().values.size() - 1);
 }
 
 void QtBandedDrawing::setOpacity(double opacity) {
-  values_.push_back(opacity);
-  add(Kind::opacity, values_.size() - 1);
+  open().values.push_back(opacity);
+  add(Kind::opacity, open().values.size() - 1);
 }
 
 void QtBandedDrawing::setCompositionMode(QPainter::CompositionMode mode) {
-  values_.push_back(double(mode));
-  add(Kind::composition, values_.size() - 1);
+  open().values.push_back(double(mode));
+  add(Kind::composition, open().values.size() - 1);
 }
 
 void QtBandedDrawing::clipToRect(const QTransform& transform, const QRectF& rect) {
-  clipRects_.push_back(rect);
-  add(Kind::clipRect, clipRects_.size() - 1, {}, transformIndex(transform));
+  const std::uint32_t t = transformIndex(transform);
+  open().clipRects.push_back(rect);
+  add(Kind::clipRect, open().clipRects.size() - 1, {}, t);
 }
 
 void QtBandedDrawing::clipToPath(const QTransform& transform, const QPainterPath& path) {
-  clipPaths_.push_back(path);
-  add(Kind::clipPath, clipPaths_.size() - 1, {}, transformIndex(transform));
+  const std::uint32_t t = transformIndex(transform);
+  open().clipPaths.push_back(path);
+  add(Kind::clipPath, open().clipPaths.size() - 1, {}, t);
 }
 
 void QtBandedDrawing::clipToDeviceRect(const QRect& rect) {
-  deviceRects_.push_back(rect);
-  add(Kind::clipDeviceRect, deviceRects_.size() - 1);
+  open().deviceRects.push_back(rect);
+  add(Kind::clipDeviceRect, open().deviceRects.size() - 1);
 }
 
 void QtBandedDrawing::fillRect(const QTransform& transform, const QRectF& rect,
                                const QColor& colour) {
-  fills_.push_back({rect, {}, colour});
-  add(Kind::fillRect, fills_.size() - 1, deviceBounds(transform, rect, 1),
-      transformIndex(transform));
+  const std::uint32_t t = transformIndex(transform);
+  open().fills.push_back({rect, {}, colour});
+  add(Kind::fillRect, open().fills.size() - 1, deviceBounds(transform, rect, 1), t);
 }
 
 void QtBandedDrawing::fillPath(const QTransform& transform, const QPainterPath& path,
                                const QColor& colour) {
   const QRect bounds = deviceBounds(transform, path.controlPointRect(), 1);
   if (bounds.isEmpty()) return;  // nothing, or nowhere
-  fills_.push_back({{}, path, colour});
-  add(Kind::fillPath, fills_.size() - 1, bounds, transformIndex(transform));
+  const std::uint32_t t = transformIndex(transform);
+  open().fills.push_back({{}, path, colour});
+  add(Kind::fillPath, open().fills.size() - 1, bounds, t);
 }
 
 void QtBandedDrawing::strokePath(const QTransform& transform, const QPainterPath& path,
@@ -217,59 +319,42 @@ void QtBandedDrawing::strokePath(const QTransform& transform, const QPainterPath
   const QRect bounds =
       deviceBounds(transform, path.controlPointRect(), strokeMargin(transform, pen));
   if (bounds.isEmpty()) return;
-  strokes_.push_back({path, pen});
-  add(Kind::strokePath, strokes_.size() - 1, bounds, transformIndex(transform));
+  const std::uint32_t t = transformIndex(transform);
+  open().strokes.push_back({path, pen});
+  add(Kind::strokePath, open().strokes.size() - 1, bounds, t);
 }
 
 void QtBandedDrawing::drawImage(const QRectF& target, const QImage& image) {
   if (image.isNull()) return;
-  images_.push_back({target, {}, image});
-  add(Kind::imageInRectF, images_.size() - 1, deviceBounds(QTransform(), target, 1),
-      transformIndex(QTransform()));
+  const std::uint32_t t = transformIndex(QTransform());
+  open().images.push_back({target, {}, image});
+  add(Kind::imageInRectF, open().images.size() - 1, deviceBounds(QTransform(), target, 1), t);
 }
 
 void QtBandedDrawing::drawImage(const QRect& target, const QImage& image) {
   if (image.isNull()) return;
-  images_.push_back({{}, target, image});
-  add(Kind::imageInRect, images_.size() - 1, target, transformIndex(QTransform()));
+  const std::uint32_t t = transformIndex(QTransform());
+  open().images.push_back({{}, target, image});
+  add(Kind::imageInRect, open().images.size() - 1, target, t);
 }
 
 void QtBandedDrawing::drawImage(QPoint at, const QImage& image) {
   if (image.isNull()) return;
-  images_.push_back({{}, QRect(at, image.size() / image.devicePixelRatio()), image});
-  add(Kind::imageAt, images_.size() - 1, images_.back().target, transformIndex(QTransform()));
+  const std::uint32_t t = transformIndex(QTransform());
+  const QRect target(at, image.size() / image.devicePixelRatio());
+  open().images.push_back({{}, target, image});
+  add(Kind::imageAt, open().images.size() - 1, target, t);
 }
 
 void QtBandedDrawing::blend(QPoint at, const QRgb* source, int width, int height) {
   if (width <= 0 || height <= 0) return;
   const qsizetype stride = picture_.bytesPerLine() / qsizetype(sizeof(QRgb));
   auto* destination = reinterpret_cast<QRgb*>(bits_) + at.y() * stride + at.x();
-  blends_.push_back({destination, source, width, height, at.y()});
-  add(Kind::blend, blends_.size() - 1, QRect(at, QSize(width, height)));
+  open().blends.push_back({destination, source, width, height, at.y()});
+  add(Kind::blend, open().blends.size() - 1, QRect(at, QSize(width, height)));
 }
 
-void QtBandedDrawing::run() {
-  if (steps_.empty()) return;
-  crew_.run(bands_.size(), [this](std::size_t k) { replay(*bands_[k]); });
-  clearSteps();
-}
-
-void QtBandedDrawing::clearSteps() {
-  steps_.clear();
-  const QTransform last = transforms_.back();
-  transforms_.assign(1, last);
-  clipRects_.clear();
-  deviceRects_.clear();
-  clipPaths_.clear();
-  fills_.clear();
-  strokes_.clear();
-  images_.clear();
-  blends_.clear();
-  values_.clear();
-  for (auto& band : bands_) band->transform = kNoTransform;
-}
-
-void QtBandedDrawing::replay(Band& band) {
+void QtBandedDrawing::replay(Band& band, const Batch& batch) {
   if (!band.painter) {
     band.picture = QImage(bits_, picture_.width(), picture_.height(), picture_.bytesPerLine(),
                           picture_.format());
@@ -280,13 +365,14 @@ void QtBandedDrawing::replay(Band& band) {
     band.painter->setCompositionMode(composition_);
   }
   QPainter& p = *band.painter;
+  band.transform = kNoTransform;  // the batch's own list
   const qsizetype stride = picture_.bytesPerLine() / qsizetype(sizeof(QRgb));
   const auto use = [&](std::uint32_t transform) {
     if (band.transform == transform) return;
-    p.setTransform(transforms_[transform]);
+    p.setTransform(batch.transforms[transform]);
     band.transform = transform;
   };
-  for (const Step& step : steps_) {
+  for (const Step& step : batch.steps) {
     if (!step.bounds.isNull() && !step.bounds.intersects(band.rows)) continue;
     switch (step.kind) {
       case Kind::save:
@@ -300,53 +386,53 @@ void QtBandedDrawing::replay(Band& band) {
         band.transform = kNoTransform;  // as it was saved
         break;
       case Kind::antialiasing:
-        p.setRenderHint(QPainter::Antialiasing, values_[step.item] != 0);
+        p.setRenderHint(QPainter::Antialiasing, batch.values[step.item] != 0);
         break;
       case Kind::opacity:
-        p.setOpacity(values_[step.item]);
+        p.setOpacity(batch.values[step.item]);
         break;
       case Kind::composition:
-        p.setCompositionMode(QPainter::CompositionMode(int(values_[step.item])));
+        p.setCompositionMode(QPainter::CompositionMode(int(batch.values[step.item])));
         break;
       case Kind::clipRect:
         use(step.transform);
-        p.setClipRect(clipRects_[step.item], Qt::IntersectClip);
+        p.setClipRect(batch.clipRects[step.item], Qt::IntersectClip);
         break;
       case Kind::clipPath:
         use(step.transform);
-        p.setClipPath(ownCopy(clipPaths_[step.item]), Qt::IntersectClip);
+        p.setClipPath(ownCopy(batch.clipPaths[step.item]), Qt::IntersectClip);
         break;
       case Kind::clipDeviceRect:
         p.resetTransform();
         band.transform = kNoTransform;
-        p.setClipRect(deviceRects_[step.item], Qt::IntersectClip);
+        p.setClipRect(batch.deviceRects[step.item], Qt::IntersectClip);
         break;
       case Kind::fillRect:
         use(step.transform);
-        p.fillRect(fills_[step.item].rect, fills_[step.item].colour);
+        p.fillRect(batch.fills[step.item].rect, batch.fills[step.item].colour);
         break;
       case Kind::fillPath:
         use(step.transform);
-        p.fillPath(ownCopy(fills_[step.item].path), fills_[step.item].colour);
+        p.fillPath(ownCopy(batch.fills[step.item].path), batch.fills[step.item].colour);
         break;
       case Kind::strokePath:
         use(step.transform);
-        p.strokePath(ownCopy(strokes_[step.item].path), strokes_[step.item].pen);
+        p.strokePath(ownCopy(batch.strokes[step.item].path), batch.strokes[step.item].pen);
         break;
       case Kind::imageInRectF:
         use(step.transform);
-        p.drawImage(images_[step.item].targetF, images_[step.item].image);
+        p.drawImage(batch.images[step.item].targetF, batch.images[step.item].image);
         break;
       case Kind::imageInRect:
         use(step.transform);
-        p.drawImage(images_[step.item].target, images_[step.item].image);
+        p.drawImage(batch.images[step.item].target, batch.images[step.item].image);
         break;
       case Kind::imageAt:
         use(step.transform);
-        p.drawImage(images_[step.item].target.topLeft(), images_[step.item].image);
+        p.drawImage(batch.images[step.item].target.topLeft(), batch.images[step.item].image);
         break;
       case Kind::blend: {
-        const Blend& b = blends_[step.item];
+        const Blend& b = batch.blends[step.item];
         const int from = std::max(b.top, band.rows.top());
         const int to = std::min(b.top + b.height, band.rows.top() + band.rows.height());
         if (from < to)

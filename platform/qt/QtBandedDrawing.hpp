@@ -6,7 +6,8 @@
 // changes, fills, strokes, images, straight blends of premultiplied pixels)
 // it is carried out by several threads at once (SideBySideCrew), each band
 // by a painter of its own over the same pixels, clipped to the band's rows,
-// replaying every step in order. So each pixel is drawn by one thread only,
+// replaying every step in order, batch by batch while the steps are still
+// being written down. So each pixel is drawn by one thread only,
 // by the same steps in the same order as one painter would draw it: the
 // raster engine works out every shape whole (its clip drops only the
 // pixels), so the bands meet without a seam, and the picture comes out as
@@ -25,10 +26,11 @@
 //
 // Nothing may draw into the picture by other means between the first step
 // and run(); QtPainter runs what is written down before it draws text, or
-// hands its QPainter out.
+// hands its QPainter out. The bands' threads are the crew's for as long as
+// the drawing lasts.
 //
 // Example:
-//   kh::QtBandedDrawing banded(image, clip, kh::SideBySideCrew::shared().size(), qp);
+//   kh::QtBandedDrawing banded(image, clip, kh::SideBySideCrew::shared().threads(), qp);
 //   painter.setBanded(&banded);        // a kh::QtPainter over qp
 //   ... painter.fillRect(...), painter.strokePath(...) ...
 //   painter.setBanded(nullptr);        // everything drawn
@@ -42,8 +44,10 @@
 #include <QRect>
 #include <QTransform>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,10 +103,9 @@ class QtBandedDrawing {
   /// inside the picture and the clip in force.
   void blend(QPoint at, const QRgb* source, int width, int height);
 
-  /// Draws everything written down, band by band side by side; returns when
-  /// it is all in the picture.
+  /// Returns once everything written down is in the picture (the bands
+  /// draw it as it is written down, batch by batch).
   void run();
-  bool empty() const { return steps_.empty(); }
 
  private:
   enum class Kind : std::uint8_t {
@@ -122,7 +125,8 @@ class QtBandedDrawing {
     imageAt,
     blend,
   };
-  // One step; what it draws or sets lies at `item` in the list for its kind.
+  // One step; what it draws or sets lies at `item` in its batch's list for
+  // its kind.
   struct Step {
     Kind kind;
     std::uint32_t transform;  // the transform in force, for steps drawn through one
@@ -149,28 +153,47 @@ class QtBandedDrawing {
     int width, height;
     int top;  // device row of the first
   };
+  // Steps handed to the bands together, and what they draw.
+  struct Batch {
+    std::vector<Step> steps;
+    std::vector<QTransform> transforms;
+    std::vector<QRectF> clipRects;
+    std::vector<QRect> deviceRects;
+    std::vector<QPainterPath> clipPaths;
+    std::vector<Fill> fills;
+    std::vector<Stroke> strokes;
+    std::vector<Image> images;
+    std::vector<Blend> blends;
+    std::vector<double> values;  // opacities, hints and modes
+    void clear();
+  };
   struct Band;
 
+  Batch& open() { return *batches_[published_.load(std::memory_order_relaxed) % kBatches]; }
   std::uint32_t transformIndex(const QTransform& transform);
   void add(Kind kind, std::size_t item, const QRect& bounds = {}, std::uint32_t transform = 0);
-  void replay(Band& band);
-  void clearSteps();
+  // Hands the open batch to the bands, and opens the next.
+  void publish();
+  // Waits until the bands have drawn the first `count` batches.
+  void waitForBands(std::uint64_t count);
+  void serveBand(Band& band);
+  // Draws the batches handed on that the band hasn't drawn; whether any.
+  bool drawPublished(Band& band);
+  void replay(Band& band, const Batch& batch);
+
+  static constexpr std::size_t kBatches = 64;       // handed on in a ring
+  static constexpr std::size_t kBatchSteps = 256;  // steps handed on together
 
   QImage& picture_;
   uchar* bits_;
   QRect clip_;
   SideBySideCrew& crew_;
   std::vector<std::unique_ptr<Band>> bands_;
-  std::vector<Step> steps_;
-  std::vector<QTransform> transforms_;
-  std::vector<QRectF> clipRects_;
-  std::vector<QRect> deviceRects_;
-  std::vector<QPainterPath> clipPaths_;
-  std::vector<Fill> fills_;
-  std::vector<Stroke> strokes_;
-  std::vector<Image> images_;
-  std::vector<Blend> blends_;
-  std::vector<double> values_;  // opacities, hints and modes
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::atomic<std::uint64_t> published_{0};  // batches handed to the bands
+  std::atomic<bool> closed_{false};          // nothing more comes
+  QTransform lastTransform_;                 // in force when the open batch began
+  std::function<void(std::size_t)> serve_;   // the bands' work for the crew
   // The state the bands start from.
   QPainter::RenderHints hints_;
   double opacity_;

@@ -145,6 +145,7 @@ void drawBusily(QImage& picture, double m, std::size_t bands, SideBySideCrew& cr
       blendSourceOver(reinterpret_cast<QRgb*>(picture.bits()) + at.y() * picture.width() + at.x(),
                       picture.width(), reinterpret_cast<const QRgb*>(icon.constBits()), 9, 7);
   }
+  painter.setBanded(nullptr);  // all drawn, before the banded drawing goes
 }
 
 // How many pixels of the two pictures differ.
