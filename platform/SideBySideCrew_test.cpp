@@ -1,6 +1,6 @@
-// The kept crew: each part runs once, the first on the caller, run after
-// run, with or without threads; the parts run side by side; two callers take
-// turns.
+// The kept crew: started parts each run once, side by side on threads of
+// their own beside the caller, until they end; start after start; a start
+// is refused while one runs, or when the crew is too small.
 #include "platform/SideBySideCrew.hpp"
 
 #include <gtest/gtest.h>
@@ -14,53 +14,32 @@
 namespace kh {
 namespace {
 
-TEST(SideBySideCrew, RunsEachPartOnceWithTheFirstOnTheCaller) {
-  for (std::size_t threads : {0u, 1u, 4u}) {
-    SCOPED_TRACE(threads);
-    SideBySideCrew crew(threads);
-    EXPECT_EQ(crew.size(), threads + 1);
-    for (std::size_t count : {1u, 3u, 17u, 200u}) {
-      for (int round = 0; round < 50; ++round) {
-        std::vector<std::atomic<int>> runs(count);
-        std::thread::id first;
-        crew.run(count, [&](std::size_t part) {
-          if (part == 0) first = std::this_thread::get_id();
-          runs[part].fetch_add(1);
-        });
-        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << k;
-        EXPECT_EQ(first, std::this_thread::get_id());
-      }
+TEST(SideBySideCrew, StartedPartsEachRunOnceOnAThreadOfTheirOwn) {
+  SideBySideCrew crew(4);
+  EXPECT_EQ(crew.threads(), 4u);
+  for (std::size_t count : {1u, 3u, 4u}) {
+    for (int round = 0; round < 50; ++round) {
+      SCOPED_TRACE(testing::Message() << count << " parts, round " << round);
+      std::vector<std::atomic<int>> runs(count);
+      std::atomic<std::size_t> waiting{0};
+      std::mutex mutex;
+      std::set<std::thread::id> threads;
+      // Each part waits for all the others: they run at once or never end.
+      ASSERT_TRUE(crew.start(count, [&](std::size_t part) {
+        runs[part].fetch_add(1);
+        waiting.fetch_add(1);
+        while (waiting.load() < count) std::this_thread::yield();
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+      }));
+      crew.finish();
+      for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(runs[k].load(), 1) << k;
+      EXPECT_EQ(threads.size(), count);
+      EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
     }
   }
 }
 
-TEST(SideBySideCrew, PartsRunOnSeveralThreadsAndCallersTakeTurns) {
-  SideBySideCrew crew(3);
-  std::mutex mutex;
-  std::set<std::thread::id> seen;
-  std::atomic<int> inside{0};
-  // Each part waits for the others a moment, so that all threads take one.
-  crew.run(4, [&](std::size_t) {
-    inside.fetch_add(1);
-    for (int k = 0; k < 200000 && inside.load() < 4; ++k) std::this_thread::yield();
-    std::lock_guard lock(mutex);
-    seen.insert(std::this_thread::get_id());
-  });
-  EXPECT_EQ(seen.size(), 4u);
-  // Two callers at once, one told the crew of its run: their runs follow
-  // one another, each whole.
-  std::atomic<int> total{0};
-  std::thread other([&] {
-    crew.expectRun();
-    crew.run(50, [&](std::size_t) { total.fetch_add(1); });
-  });
-  crew.run(50, [&](std::size_t) { total.fetch_add(1); });
-  other.join();
-  EXPECT_EQ(total.load(), 100);
-}
-
-// Started parts run beside the caller until it lets them end; while they
-// run, no other start is taken, and a crew too small takes none.
 TEST(SideBySideCrew, StartedPartsRunBesideTheCallerUntilFinished) {
   SideBySideCrew crew(3);
   std::atomic<bool> goOn{false};
@@ -71,17 +50,20 @@ TEST(SideBySideCrew, StartedPartsRunBesideTheCallerUntilFinished) {
     ended.fetch_add(1);
   };
   ASSERT_TRUE(crew.start(3, work));
-  while (waiting.load() < 3) std::this_thread::yield();  // all three at once
-  EXPECT_FALSE(crew.start(1, work));
+  while (waiting.load() < 3) std::this_thread::yield();  // all three under way
+  EXPECT_FALSE(crew.start(1, work));                     // one start at a time
+  std::thread other([&] { EXPECT_FALSE(crew.start(1, work)); });
+  other.join();
   EXPECT_EQ(ended.load(), 0);
   goOn = true;
   crew.finish();
   EXPECT_EQ(ended.load(), 3);
-  EXPECT_FALSE(crew.start(4, work));
+  EXPECT_FALSE(crew.start(4, work));  // more parts than threads
+  EXPECT_FALSE(crew.start(0, work));
   EXPECT_FALSE(SideBySideCrew(0).start(1, work));
-  std::atomic<int> runs{0};
-  crew.run(5, [&](std::size_t) { runs.fetch_add(1); });  // free again
-  EXPECT_EQ(runs.load(), 5);
+  ASSERT_TRUE(crew.start(2, work));  // free again
+  crew.finish();
+  EXPECT_EQ(ended.load(), 5);
 }
 
 }  // namespace
