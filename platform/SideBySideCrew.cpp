@@ -7,9 +7,6 @@
 
 #include "platform/SideBySide.hpp"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace kh {
 namespace {
@@ -18,13 +15,6 @@ namespace {
 constexpr auto kWaitAwake = std::chrono::microseconds(200);
 constexpr std::size_t kMostThreads = 7;
 
-inline void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 // Spins until the test holds or the time is up; whether it holds.
 template <typename Test>
@@ -33,7 +23,7 @@ bool spinUntil(Test&& test) {
   for (unsigned k = 0;; ++k) {
     if (test()) return true;
     if ((k & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
-    pause();
+    spinPause();
   }
 }
 

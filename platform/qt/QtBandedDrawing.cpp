@@ -11,22 +11,12 @@
 
 #include "platform/SideBySideCrew.hpp"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace kh {
 namespace {
 
 constexpr std::uint32_t kNoTransform = 0xffffffffu;
 
-inline void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 // Qt's BYTE_MUL: each 8-bit channel times a / 255, rounded as Qt rounds.
 inline QRgb byteMul(QRgb x, std::uint32_t a) {
@@ -218,7 +208,7 @@ void QtBandedDrawing::waitForBands(std::uint64_t count) {
     unsigned spins = 0;
     while (band->drawn.load(std::memory_order_acquire) < count) {
       if (++spins < 4096)
-        pause();
+        spinPause();
       else
         std::this_thread::yield();
     }
@@ -251,7 +241,7 @@ void QtBandedDrawing::serveBand(Band& band) {
       return;
     // Waiting for the next batch: briefly awake, then giving the core away.
     if (++idle < 4096)
-      pause();
+      spinPause();
     else
       std::this_thread::yield();
   }
