@@ -14,7 +14,6 @@
 
 #include <functional>
 
-
 #include "platform/qt/QtTestApplication.hpp"
 
 namespace {

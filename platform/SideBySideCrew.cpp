@@ -7,14 +7,12 @@
 
 #include "platform/SideBySide.hpp"
 
-
 namespace kh {
 namespace {
 
 // How long a thread keeps looking for the next start before it sleeps.
 constexpr auto kWaitAwake = std::chrono::microseconds(200);
 constexpr std::size_t kMostThreads = 7;
-
 
 // Spins until the test holds or the time is up; whether it holds.
 template <typename Test>

@@ -41,6 +41,15 @@ inline void spinPause() {
 #endif
 }
 
+/// One turn of a wait that may last: a pause for the first few thousand
+/// turns, then the core given away at each.
+inline void waitTurn(unsigned& turns) {
+  if (++turns < 4096)
+    spinPause();
+  else
+    std::this_thread::yield();
+}
+
 class SideBySideCrew {
  public:
   /// A crew of `threads` threads (none: nothing can be started).

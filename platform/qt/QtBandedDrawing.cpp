@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,12 +10,10 @@
 
 #include "platform/SideBySideCrew.hpp"
 
-
 namespace kh {
 namespace {
 
 constexpr std::uint32_t kNoTransform = 0xffffffffu;
-
 
 // Qt's BYTE_MUL: each 8-bit channel times a / 255, rounded as Qt rounds.
 inline QRgb byteMul(QRgb x, std::uint32_t a) {
@@ -205,13 +202,8 @@ void QtBandedDrawing::publish() {
 
 void QtBandedDrawing::waitForBands(std::uint64_t count) {
   for (auto& band : bands_) {
-    unsigned spins = 0;
-    while (band->drawn.load(std::memory_order_acquire) < count) {
-      if (++spins < 4096)
-        spinPause();
-      else
-        std::this_thread::yield();
-    }
+    unsigned turns = 0;
+    while (band->drawn.load(std::memory_order_acquire) < count) waitTurn(turns);
   }
 }
 
@@ -239,11 +231,7 @@ void QtBandedDrawing::serveBand(Band& band) {
     if (closed_.load(std::memory_order_acquire) &&
         band.drawn.load(std::memory_order_relaxed) == published_.load(std::memory_order_acquire))
       return;
-    // Waiting for the next batch: briefly awake, then giving the core away.
-    if (++idle < 4096)
-      spinPause();
-    else
-      std::this_thread::yield();
+    waitTurn(idle);  // for the next batch
   }
 }
 
